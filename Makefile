@@ -1,0 +1,27 @@
+# The two commands of the README. Both install what is missing, configure and build.
+PRESET ?= release
+TEST_PRESET ?= debug
+JOBS ?= $(shell nproc)
+
+.PHONY: demo test deps build bench clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+demo: build
+	./build/$(PRESET)/app/varnok demo --content content
+
+test: deps
+	@cmake --preset $(TEST_PRESET) >/dev/null
+	@cmake --build --preset $(TEST_PRESET) -j $(JOBS)
+	@ctest --preset $(TEST_PRESET) -j $(JOBS)
+
+bench: build
+	./build/$(PRESET)/bench/varnok_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,135 @@
+#include "engine/core/data_node.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/error.h"
+
+namespace Varnok::Engine {
+using json = nlohmann::json;
+
+namespace {
+const json& J(const void* p) { return *static_cast<const json*>(p); }
+}  // namespace
+
+bool DataNode::IsNull() const { return json_ && J(json_).is_null(); }
+bool DataNode::IsObject() const { return json_ && J(json_).is_object(); }
+bool DataNode::IsArray() const { return json_ && J(json_).is_array(); }
+bool DataNode::IsNumber() const { return json_ && J(json_).is_number(); }
+bool DataNode::IsInteger() const {
+  if (!json_) return false;
+  const json& j = J(json_);
+  if (j.is_number_integer()) return true;
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    return d == static_cast<double>(static_cast<int64_t>(d));
+  }
+  return false;
+}
+bool DataNode::IsBool() const { return json_ && J(json_).is_boolean(); }
+bool DataNode::IsString() const { return json_ && J(json_).is_string(); }
+
+size_t DataNode::Size() const { return json_ && (J(json_).is_array() || J(json_).is_object()) ? J(json_).size() : 0; }
+DataNode DataNode::At(size_t i) const {
+  if (!IsArray() || i >= J(json_).size()) return DataNode();
+  return DataNode(&J(json_)[i]);
+}
+DataNode DataNode::Get(std::string_view key) const {
+  if (!IsObject()) return DataNode();
+  const json& j = J(json_);
+  auto it = j.find(key);
+  return it == j.end() ? DataNode() : DataNode(&*it);
+}
+std::vector<std::string> DataNode::Keys() const {
+  std::vector<std::string> keys;
+  if (IsObject())
+    for (auto it = J(json_).begin(); it != J(json_).end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+double DataNode::AsNumber() const { return IsNumber() ? J(json_).get<double>() : 0.0; }
+int64_t DataNode::AsInteger() const {
+  if (!IsNumber()) return 0;
+  const json& j = J(json_);
+  if (j.is_number_integer()) return j.get<int64_t>();
+  return static_cast<int64_t>(j.get<double>());
+}
+bool DataNode::AsBool() const { return IsBool() && J(json_).get<bool>(); }
+std::string DataNode::AsString() const { return IsString() ? J(json_).get<std::string>() : std::string(); }
+
+std::string DataNode::Describe() const {
+  if (!json_) return "(missing)";
+  std::string text = J(json_).dump();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
+}
+std::string DataNode::Dump() const { return json_ ? J(json_).dump() : std::string(); }
+
+struct DataDocument::Impl {
+  json root;
+};
+DataDocument::DataDocument() : impl_(std::make_unique<Impl>()) {}
+DataDocument::DataDocument(DataDocument&&) noexcept = default;
+DataDocument& DataDocument::operator=(DataDocument&&) noexcept = default;
+DataDocument::~DataDocument() = default;
+DataNode DataDocument::Root() const { return DataNode(&impl_->root); }
+
+DataDocument DataDocument::Parse(std::string_view text, const std::string& source) {
+  DataDocument doc;
+  try {
+    doc.impl_->root = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    auto pos = what.find("parse error");
+    throw ContentError(source + ": malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+  }
+  return doc;
+}
+
+struct DumpContext::Impl {
+  json root;
+  std::vector<json*> stack;
+  std::string pendingKey;
+  bool hasKey = false;
+  json& Place(json value) {
+    if (stack.empty()) {
+      root = std::move(value);
+      return root;
+    }
+    json& top = *stack.back();
+    if (top.is_array()) {
+      top.push_back(std::move(value));
+      return top.back();
+    }
+    json& slot = top[pendingKey];
+    slot = std::move(value);
+    hasKey = false;
+    return slot;
+  }
+};
+DumpContext::DumpContext() : impl_(std::make_unique<Impl>()) {}
+DumpContext::~DumpContext() = default;
+void DumpContext::BeginObject() { impl_->stack.push_back(&impl_->Place(json::object())); }
+void DumpContext::EndObject() { impl_->stack.pop_back(); }
+void DumpContext::BeginArray() { impl_->stack.push_back(&impl_->Place(json::array())); }
+void DumpContext::EndArray() { impl_->stack.pop_back(); }
+void DumpContext::Key(std::string_view key) {
+  impl_->pendingKey = std::string(key);
+  impl_->hasKey = true;
+}
+void DumpContext::Null() { impl_->Place(nullptr); }
+void DumpContext::Bool(bool v) { impl_->Place(v); }
+void DumpContext::Integer(int64_t v) { impl_->Place(v); }
+void DumpContext::Number(double v) {
+  if (std::isinf(v)) {
+    impl_->Place(v > 0 ? "Infinity" : "-Infinity");
+  } else if (std::isnan(v)) {
+    impl_->Place("NaN");
+  } else {
+    impl_->Place(v);
+  }
+}
+void DumpContext::String(std::string_view v) { impl_->Place(std::string(v)); }
+std::string DumpContext::Text(int indent) const { return impl_->root.dump(indent); }
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,309 @@
+#pragma once
+// The three walks over a field list: loading from content, cloning with
+// reference remapping, and dumping. Included by sources that define types
+// (through type_impl.h) and by the content loader; never by headers.
+#include <functional>
+#include <limits>
+#include <span>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/data_node.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/error.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+namespace Varnok::Engine {
+
+// A reference read from content, resolved once every object of the file exists.
+struct PendingRef {
+  std::string path;      // object path inside the file ("" is the root object)
+  std::string asset;     // address of another asset, or empty for this file
+  std::string typeName;  // optional component type to pick on the object
+  int index = 0;         // which matching component, in order
+  std::string where;     // file / object / field, for the error message
+  std::function<bool(Object*)> tryAssign;  // false when the object has the wrong type
+};
+
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+
+  const std::string& File() const { return file_; }
+  void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
+  const std::string& ObjectPath() const { return objectPath_; }
+  void PushField(std::string_view name) { fields_.emplace_back(name); }
+  void PushIndex(size_t i) { fields_.push_back("[" + std::to_string(i) + "]"); }
+  void PopField() { fields_.pop_back(); }
+
+  // "file: object 'A/B': field 'x.y'"
+  std::string Where() const;
+  [[noreturn]] void Fail(std::string_view what) const;
+
+  void AddPendingRef(PendingRef ref) { pending_.push_back(std::move(ref)); }
+  std::vector<PendingRef>& Pending() { return pending_; }
+
+ private:
+  std::string file_;
+  std::string objectPath_;
+  std::vector<std::string> fields_;
+  std::vector<PendingRef> pending_;
+};
+
+class CloneContext {
+ public:
+  void Map(const Object* original, Object* copy) { map_[original] = copy; }
+  Object* Find(const Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  // A reference into the copied tree points at the copy; any other is kept.
+  template <class T>
+  Ref<T> Remap(const Ref<T>& r) const {
+    T* p = r.Get();
+    if (!p) return nullptr;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      if (Object* m = Find(p)) return Ref<T>(static_cast<T*>(m));
+    } else {
+      if (Object* m = Find(dynamic_cast<const Object*>(p)))
+        if (T* t = dynamic_cast<T*>(m)) return Ref<T>(t, m);
+    }
+    return r;
+  }
+
+ private:
+  std::map<const Object*, Object*> map_;
+};
+
+// Field type classification.
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class V>
+struct IsStringMap<std::map<std::string, V>> : std::true_type {};
+
+struct ProbeVisitor {
+  template <class F>
+  void operator()(const char*, F&) {}
+};
+template <class T>
+concept FieldRecord = requires(T& t, ProbeVisitor& v) { t.Fields(v); };
+
+// Non-template readers (field_io.cpp).
+void ReadField(const DataNode& n, bool& v, LoadContext& ctx);
+void ReadField(const DataNode& n, double& v, LoadContext& ctx);
+void ReadField(const DataNode& n, float& v, LoadContext& ctx);
+void ReadField(const DataNode& n, std::string& v, LoadContext& ctx);
+void ReadField(const DataNode& n, Vector2& v, LoadContext& ctx);
+void ReadField(const DataNode& n, Vector3& v, LoadContext& ctx);
+void ReadField(const DataNode& n, Vector4& v, LoadContext& ctx);
+void ReadField(const DataNode& n, Quaternion& v, LoadContext& ctx);
+void ReadField(const DataNode& n, Color& v, LoadContext& ctx);
+int64_t ReadInteger(const DataNode& n, int64_t lo, int64_t hi, LoadContext& ctx);
+int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, LoadContext& ctx);
+void CheckArray(const DataNode& n, LoadContext& ctx);
+void CheckRecord(const DataNode& n, LoadContext& ctx);
+// Fails on members of n that the record did not visit (apart from `ignored`).
+void CheckUnknownFields(const DataNode& n, const std::vector<std::string_view>& known, LoadContext& ctx,
+                        std::initializer_list<std::string_view> ignored = {});
+// Parses a reference value and registers it with the context.
+void ReadReference(const DataNode& n, LoadContext& ctx, std::function<bool(Object*)> tryAssign);
+
+void DumpField(DumpContext& d, bool v);
+void DumpField(DumpContext& d, double v);
+void DumpField(DumpContext& d, float v);
+void DumpField(DumpContext& d, const std::string& v);
+void DumpField(DumpContext& d, const Vector2& v);
+void DumpField(DumpContext& d, const Vector3& v);
+void DumpField(DumpContext& d, const Vector4& v);
+void DumpField(DumpContext& d, const Quaternion& v);
+void DumpField(DumpContext& d, const Color& v);
+void DumpReference(DumpContext& d, const Object* target);
+
+template <class F>
+void ReadValue(const DataNode& n, F& f, LoadContext& ctx);
+
+struct LoadVisitor {
+  const DataNode& node;
+  LoadContext& ctx;
+  std::vector<std::string_view> known;
+  template <class F>
+  void operator()(const char* name, F& field) {
+    known.emplace_back(name);
+    DataNode child = node.Get(name);
+    if (child.IsMissing()) return;
+    ctx.PushField(name);
+    ReadValue(child, field, ctx);
+    ctx.PopField();
+  }
+};
+
+template <class R>
+void ReadRecord(const DataNode& n, R& record, LoadContext& ctx, std::initializer_list<std::string_view> ignored = {}) {
+  CheckRecord(n, ctx);
+  LoadVisitor v{n, ctx, {}};
+  record.Fields(v);
+  CheckUnknownFields(n, v.known, ctx, ignored);
+}
+
+template <class F>
+void ReadValue(const DataNode& n, F& f, LoadContext& ctx) {
+  if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
+                std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3> || std::is_same_v<F, Vector4> ||
+                std::is_same_v<F, Quaternion> || std::is_same_v<F, Color>) {
+    ReadField(n, f, ctx);
+  } else if constexpr (std::is_enum_v<F>) {
+    f = static_cast<F>(ReadEnum(n, EnumEntries<F>(), ctx));
+  } else if constexpr (std::is_integral_v<F>) {
+    f = static_cast<F>(ReadInteger(n, static_cast<int64_t>(std::numeric_limits<F>::min()),
+                                   std::numeric_limits<F>::max() > INT64_MAX ? INT64_MAX
+                                                                             : static_cast<int64_t>(std::numeric_limits<F>::max()),
+                                   ctx));
+  } else if constexpr (IsVector<F>::value) {
+    CheckArray(n, ctx);
+    f.clear();
+    f.resize(n.Size());
+    for (size_t i = 0; i < f.size(); ++i) {
+      ctx.PushIndex(i);
+      ReadValue(n.At(i), f[i], ctx);
+      ctx.PopField();
+    }
+  } else if constexpr (IsStringMap<F>::value) {
+    CheckRecord(n, ctx);
+    f.clear();
+    for (const std::string& key : n.Keys()) {
+      ctx.PushField(key);
+      ReadValue(n.Get(key), f[key], ctx);
+      ctx.PopField();
+    }
+  } else if constexpr (IsRef<F>::value) {
+    using T = typename IsRef<F>::Target;
+    ReadReference(n, ctx, [&f](Object* o) -> bool {
+      T* t = dynamic_cast<T*>(o);
+      if (!t) return false;
+      if constexpr (std::is_base_of_v<Object, T>) {
+        f = Ref<T>(t);
+      } else {
+        f = Ref<T>(t, o);
+      }
+      return true;
+    });
+  } else if constexpr (FieldRecord<F>) {
+    ReadRecord(n, f, ctx);
+  } else {
+    static_assert(sizeof(F) == 0, "field type not supported by the field list");
+  }
+}
+
+template <class F>
+void CloneValue(const F& s, F& d, CloneContext& ctx);
+
+struct CloneVisitor {
+  const char* src;
+  char* dst;
+  CloneContext& ctx;
+  template <class F>
+  void operator()(const char*, F& d) {
+    // Both records have the same dynamic type, so a field sits at the same
+    // offset in each.
+    const F& s = *reinterpret_cast<const F*>(src + (reinterpret_cast<char*>(&d) - dst));
+    CloneValue(s, d, ctx);
+  }
+};
+
+template <class F>
+void CloneValue(const F& s, F& d, CloneContext& ctx) {
+  if constexpr (IsRef<F>::value) {
+    d = ctx.Remap(s);
+  } else if constexpr (IsVector<F>::value) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) CloneValue(s[i], d[i], ctx);
+  } else if constexpr (IsStringMap<F>::value) {
+    d.clear();
+    for (const auto& [k, v] : s) CloneValue(v, d[k], ctx);
+  } else if constexpr (FieldRecord<F>) {
+    CloneVisitor v{reinterpret_cast<const char*>(&s), reinterpret_cast<char*>(&d), ctx};
+    d.Fields(v);
+  } else {
+    d = s;
+  }
+}
+
+template <class F>
+void DumpValue(DumpContext& d, const F& f);
+
+struct DumpVisitor {
+  DumpContext& out;
+  template <class F>
+  void operator()(const char* name, F& field) {
+    out.Key(name);
+    DumpValue(out, field);
+  }
+};
+
+template <class F>
+void DumpValue(DumpContext& d, const F& f) {
+  if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
+                std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3> || std::is_same_v<F, Vector4> ||
+                std::is_same_v<F, Quaternion> || std::is_same_v<F, Color>) {
+    DumpField(d, f);
+  } else if constexpr (std::is_enum_v<F>) {
+    std::string_view name = EnumName(f);
+    if (name.empty()) {
+      d.Integer(static_cast<int64_t>(f));
+    } else {
+      d.String(name);
+    }
+  } else if constexpr (std::is_integral_v<F>) {
+    d.Integer(static_cast<int64_t>(f));
+  } else if constexpr (IsVector<F>::value) {
+    d.BeginArray();
+    for (const auto& e : f) DumpValue(d, e);
+    d.EndArray();
+  } else if constexpr (IsStringMap<F>::value) {
+    d.BeginObject();
+    for (const auto& [k, v] : f) {
+      d.Key(k);
+      DumpValue(d, v);
+    }
+    d.EndObject();
+  } else if constexpr (IsRef<F>::value) {
+    using T = typename IsRef<F>::Target;
+    const T* p = f.Get();
+    if constexpr (std::is_base_of_v<Object, T>) {
+      DumpReference(d, p);
+    } else {
+      DumpReference(d, p ? dynamic_cast<const Object*>(p) : nullptr);
+    }
+  } else if constexpr (FieldRecord<F>) {
+    d.BeginObject();
+    DumpVisitor v{d};
+    const_cast<F&>(f).Fields(v);
+    d.EndObject();
+  } else {
+    static_assert(sizeof(F) == 0, "field type not supported by the field list");
+  }
+}
+
+// Loads a plain record (settings, asset data) from a node.
+template <class R>
+void LoadRecord(const DataNode& n, R& record, LoadContext& ctx) {
+  ReadRecord(n, record, ctx);
+}
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,139 @@
+#include "engine/core/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/error.h"
+
+namespace Varnok::Engine {
+using json = nlohmann::json;
+
+namespace {
+struct SettingsState {
+  json doc = json::object();
+  std::string source = "(default settings)";
+  std::string persistentOverride, cacheOverride;
+};
+SettingsState& S() {
+  static SettingsState s;
+  return s;
+}
+
+const json* FindDotted(std::string_view key) {
+  const json* node = &S().doc;
+  size_t start = 0;
+  while (start <= key.size()) {
+    size_t dot = key.find('.', start);
+    std::string part(key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(part);
+    if (it == node->end()) return nullptr;
+    node = &*it;
+    if (dot == std::string_view::npos) return node;
+    start = dot + 1;
+  }
+  return nullptr;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+std::string Home() { return EnvOr("HOME", "."); }
+}  // namespace
+
+void Settings::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(path + ": cannot open settings file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  LoadText(ss.str(), path);
+}
+
+void Settings::LoadText(std::string_view text, const std::string& source) {
+  json parsed;
+  try {
+    parsed = json::parse(text.begin(), text.end(), nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    throw ContentError(source + ": malformed JSON: " + e.what());
+  }
+  if (!parsed.is_object()) throw ContentError(source + ": settings must be a JSON object");
+  S().doc = std::move(parsed);
+  S().source = source;
+}
+
+void Settings::Reset() {
+  S().doc = json::object();
+  S().source = "(default settings)";
+  S().persistentOverride.clear();
+  S().cacheOverride.clear();
+}
+
+void Settings::Set(std::string_view dottedKey, std::string_view jsonValue) {
+  json value;
+  try {
+    value = json::parse(jsonValue);
+  } catch (const json::parse_error&) {
+    value = std::string(jsonValue);
+  }
+  json* node = &S().doc;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = dottedKey.find('.', start);
+    std::string part(dottedKey.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) *node = json::object();
+    if (dot == std::string_view::npos) {
+      (*node)[part] = std::move(value);
+      return;
+    }
+    node = &(*node)[part];
+    start = dot + 1;
+  }
+}
+
+DataNode Settings::Section(std::string_view name) {
+  auto it = S().doc.find(name);
+  return it == S().doc.end() ? DataNode() : DataNode(&*it);
+}
+
+std::string Settings::Source() { return S().source; }
+
+float Settings::GetFloat(std::string_view key, float fallback) {
+  const json* j = FindDotted(key);
+  return j && j->is_number() ? j->get<float>() : fallback;
+}
+int64_t Settings::GetInt(std::string_view key, int64_t fallback) {
+  const json* j = FindDotted(key);
+  return j && j->is_number() ? j->get<int64_t>() : fallback;
+}
+bool Settings::GetBool(std::string_view key, bool fallback) {
+  const json* j = FindDotted(key);
+  return j && j->is_boolean() ? j->get<bool>() : fallback;
+}
+std::string Settings::GetString(std::string_view key, std::string_view fallback) {
+  const json* j = FindDotted(key);
+  return j && j->is_string() ? j->get<std::string>() : std::string(fallback);
+}
+
+std::string Application::PersistentDataPath() {
+  if (!S().persistentOverride.empty()) return S().persistentOverride;
+  std::string configured = Settings::GetString("paths.persistentData", "");
+  if (!configured.empty()) return configured;
+  return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/varnok";
+}
+
+std::string Application::TemporaryCachePath() {
+  if (!S().cacheOverride.empty()) return S().cacheOverride;
+  std::string configured = Settings::GetString("paths.temporaryCache", "");
+  if (!configured.empty()) return configured;
+  return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/varnok";
+}
+
+void Application::SetPaths(std::string persistentData, std::string temporaryCache) {
+  S().persistentOverride = std::move(persistentData);
+  S().cacheOverride = std::move(temporaryCache);
+}
+
+}  // namespace Varnok::Engine

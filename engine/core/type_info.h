@@ -1,0 +1,62 @@
+#pragma once
+// Run-time type records. Every engine object type declares itself with
+// VARNOK_OBJECT(Type, Base) in its class and VARNOK_DEFINE_TYPE(Type) in its
+// source file (see engine/core/type_impl.h). Its one field list,
+//   template <class V> void Fields(V& v) { Super::Fields(v); v("perishTime", perishTime); }
+// then drives loading from content, cloning, lookup by name and dumps.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Varnok::Engine {
+
+class Object;
+class DataNode;
+class LoadContext;
+class CloneContext;
+class DumpContext;
+
+struct TypeInfo {
+  enum Flags : uint32_t {
+    kFixedUpdate = 1u << 0,
+    kUpdate = 1u << 1,
+    kLateUpdate = 1u << 2,
+  };
+
+  std::string_view name;      // short name used in content ("Health")
+  std::string_view fullName;  // qualified name ("Varnok.Combat.Health")
+  const TypeInfo* base = nullptr;
+  Object* (*create)() = nullptr;  // null for abstract types
+  void (*load)(Object&, const DataNode&, LoadContext&) = nullptr;
+  void (*clone)(const Object& src, Object& dst, CloneContext&) = nullptr;
+  void (*dump)(const Object&, DumpContext&) = nullptr;
+  uint32_t flags = 0;
+
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
+  bool IsAbstract() const { return create == nullptr; }
+};
+
+// Types by name, for content files and lookups by name.
+class TypeRegistry {
+ public:
+  // Adds a type; adding the same type twice is harmless, two types under
+  // one name is a programming error.
+  static void Add(const TypeInfo& type);
+  static const TypeInfo* Find(std::string_view name);
+  static const std::vector<const TypeInfo*>& All();
+};
+
+}  // namespace Varnok::Engine
+
+#define VARNOK_OBJECT(Type, Base)                                                              \
+ public:                                                                                       \
+  using Super = Base;                                                                          \
+  static const ::Varnok::Engine::TypeInfo& StaticType();                                       \
+  const ::Varnok::Engine::TypeInfo& GetType() const override { return StaticType(); }          \
+                                                                                               \
+ public:

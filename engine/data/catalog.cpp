@@ -1,0 +1,238 @@
+#include "engine/data/catalog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/data_node.h"
+#include "engine/core/error.h"
+#include "engine/core/field_io.h"
+#include "engine/core/type_impl.h"
+#include "engine/data/assets.h"
+#include "engine/data/content_loader.h"
+#include "engine/engine.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Engine {
+
+VARNOK_DEFINE_ABSTRACT_TYPE(TextAsset)
+VARNOK_DEFINE_ABSTRACT_TYPE(DataAsset)
+
+namespace fs = std::filesystem;
+
+namespace {
+bool EndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+const char* const kTextExtensions[] = {".txt", ".json", ".lua", ".csv", ".xml", ".md", ".svg", ".html"};
+
+void Classify(const std::string& rel, std::string& address, AssetKind& kind) {
+  static const std::pair<const char*, AssetKind> suffixes[] = {
+      {".prefab.json", AssetKind::Prefab}, {".scene.json", AssetKind::Scene}, {".asset.json", AssetKind::Data}};
+  for (const auto& [suffix, k] : suffixes)
+    if (EndsWith(rel, suffix)) {
+      address = rel.substr(0, rel.size() - std::strlen(suffix));
+      kind = k;
+      return;
+    }
+  std::string ext = fs::path(rel).extension().string();
+  address = ext.empty() ? rel : rel.substr(0, rel.size() - ext.size());
+  kind = AssetKind::Binary;
+  for (const char* t : kTextExtensions)
+    if (ext == t) kind = AssetKind::Text;
+}
+
+std::set<std::string>& PrefabsLoading() {
+  static std::set<std::string> loading;
+  return loading;
+}
+}  // namespace
+
+Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
+  std::error_code ec;
+  if (!fs::is_directory(root_, ec)) throw ContentError(root_ + ": content directory not found");
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files.push_back(it->path());
+  }
+  if (ec) throw ContentError(root_ + ": cannot read content directory: " + ec.message());
+  std::sort(files.begin(), files.end());
+  std::map<std::string, int> nameCount;
+  for (const fs::path& f : files) {
+    std::string rel = fs::relative(f, root_).generic_string();
+    std::string address;
+    AssetKind kind;
+    Classify(rel, address, kind);
+    auto [it, inserted] = entries_.emplace(address, Entry{f.string(), kind});
+    if (!inserted)
+      throw ContentError(fmt::format("{} and {} share the address '{}'", it->second.file, f.string(), address));
+    std::string last = address.substr(address.rfind('/') + 1);
+    if (last != address) {
+      if (++nameCount[last] == 1) {
+        byName_[last] = address;
+      } else {
+        byName_[last].clear();
+      }
+    }
+  }
+}
+
+Catalog::~Catalog() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void Catalog::SetCurrent(Catalog* catalog) {
+  current_ = catalog;
+  if (Engine* e = Engine::TryCurrent()) {
+    if (catalog) {
+      e->SetSceneSource([catalog](Scene& scene, const std::string& address) { catalog->FillScene(scene, address); });
+    } else {
+      e->SetSceneSource(nullptr);
+    }
+  }
+}
+
+const Catalog::Entry& Catalog::Find(const std::string& address) const {
+  auto it = entries_.find(address);
+  if (it != entries_.end()) return it->second;
+  auto n = byName_.find(address);
+  if (n != byName_.end() && !n->second.empty()) return entries_.at(n->second);
+  throw ContentError(fmt::format("no asset at address '{}' in {}", address, root_));
+}
+
+bool Catalog::Has(const std::string& address) const {
+  if (entries_.count(address)) return true;
+  auto n = byName_.find(address);
+  return n != byName_.end() && !n->second.empty();
+}
+
+AssetKind Catalog::KindOf(const std::string& address) const { return Find(address).kind; }
+std::string Catalog::FileOf(const std::string& address) const { return Find(address).file; }
+
+std::vector<std::string> Catalog::Addresses(AssetKind kind) const {
+  std::vector<std::string> out;
+  for (const auto& [address, entry] : entries_)
+    if (entry.kind == kind) out.push_back(address);
+  return out;
+}
+
+std::string Catalog::ReadFile(const std::string& file) const {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file + ": cannot open");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+SceneObject* Catalog::LoadPrefab(const std::string& address) {
+  const Entry& entry = Find(address);
+  if (entry.kind != AssetKind::Prefab) throw ContentError(fmt::format("'{}' ({}) is not a prefab", address, entry.file));
+  auto cached = prefabs_.find(entry.file);
+  if (cached != prefabs_.end())
+    if (SceneObject* p = cached->second.Get()) return p;
+  if (!PrefabsLoading().insert(entry.file).second)
+    throw ContentError(fmt::format("{}: prefab references form a cycle through '{}'", entry.file, address));
+  struct Unmark {
+    std::string file;
+    ~Unmark() { PrefabsLoading().erase(file); }
+  } unmark{entry.file};
+  DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
+  ContentLoader loader(this);
+  SceneObject* root = loader.LoadPrefab(doc.Root(), entry.file);
+  Engine& e = Engine::Current();
+  SceneObjectFactory::AddRoot(e.AssetScene(), *root);
+  e.MoveToScene(root, e.AssetScene());
+  prefabs_[entry.file] = root;
+  return root;
+}
+
+TextAsset* Catalog::LoadText(const std::string& address) {
+  const Entry& entry = Find(address);
+  if (entry.kind != AssetKind::Text && entry.kind != AssetKind::Binary)
+    throw ContentError(fmt::format("'{}' ({}) is not a text or binary asset", address, entry.file));
+  auto& slot = owned_[entry.file];
+  if (!slot) {
+    std::string name = fs::path(entry.file).stem().string();
+    slot = std::make_unique<TextAsset>(name, ReadFile(entry.file));
+  }
+  return static_cast<TextAsset*>(slot.get());
+}
+
+DataAsset* Catalog::LoadData(const std::string& address) {
+  const Entry& entry = Find(address);
+  if (entry.kind != AssetKind::Data) throw ContentError(fmt::format("'{}' ({}) is not a data asset", address, entry.file));
+  auto& slot = owned_[entry.file];
+  if (slot) return static_cast<DataAsset*>(slot.get());
+  DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
+  DataNode root = doc.Root();
+  LoadContext ctx(entry.file);
+  CheckRecord(root, ctx);
+  DataNode typeNode = root.Get("type");
+  if (!typeNode.IsString()) ctx.Fail("a data asset needs \"type\", the name of its type");
+  const TypeInfo* type = TypeRegistry::Find(typeNode.AsString());
+  if (!type || !type->IsA(DataAsset::StaticType()) || type->IsAbstract())
+    ctx.Fail(fmt::format("'{}' is not a data asset type", typeNode.AsString()));
+  std::unique_ptr<Object> asset(type->create());
+  asset->SetName(fs::path(entry.file).filename().string().substr(0, fs::path(entry.file).filename().string().find('.')));
+  static_cast<DataAsset*>(asset.get())->address_ = address;
+  type->load(*asset, root, ctx);
+  for (PendingRef& ref : ctx.Pending()) {
+    if (ref.asset.empty()) throw ContentError(ref.where + ": a data asset can only reference other assets");
+    Object* target = nullptr;
+    if (KindOf(ref.asset) == AssetKind::Prefab) {
+      SceneObject* p = LoadPrefab(ref.asset);
+      Transform* t = ref.path.empty() ? &p->GetTransform() : p->GetTransform().Find(ref.path);
+      if (!t) throw ContentError(fmt::format("{}: no object '{}' in prefab '{}'", ref.where, ref.path, ref.asset));
+      bool ok = ref.tryAssign(t->GetSceneObject());
+      for (size_t i = 0; !ok && i < t->GetSceneObject()->Components().size(); ++i)
+        ok = ref.tryAssign(t->GetSceneObject()->Components()[i]);
+      if (!ok) throw ContentError(fmt::format("{}: prefab '{}' has nothing of the referenced type", ref.where, ref.asset));
+      continue;
+    }
+    target = Load(ref.asset);
+    if (!ref.tryAssign(target)) throw ContentError(fmt::format("{}: asset '{}' has the wrong type", ref.where, ref.asset));
+  }
+  slot = std::move(asset);
+  return static_cast<DataAsset*>(slot.get());
+}
+
+Object* Catalog::Load(const std::string& address) {
+  switch (KindOf(address)) {
+    case AssetKind::Prefab: return LoadPrefab(address);
+    case AssetKind::Data: return LoadData(address);
+    case AssetKind::Text:
+    case AssetKind::Binary: return LoadText(address);
+    case AssetKind::Scene: break;
+  }
+  throw ContentError(fmt::format("'{}' is a scene; scenes are loaded with the scene manager", address));
+}
+
+void Catalog::FillScene(Scene& scene, const std::string& addressOrFile) {
+  std::string file;
+  std::error_code ec;
+  if (Has(addressOrFile)) {
+    const Entry& entry = Find(addressOrFile);
+    if (entry.kind != AssetKind::Scene)
+      throw ContentError(fmt::format("'{}' ({}) is not a scene", addressOrFile, entry.file));
+    file = entry.file;
+  } else if (fs::is_regular_file(addressOrFile, ec)) {
+    file = addressOrFile;
+  } else {
+    throw ContentError(fmt::format("no scene at address or path '{}' (content: {})", addressOrFile, root_));
+  }
+  DataDocument doc = DataDocument::Parse(ReadFile(file), file);
+  ContentLoader loader(this);
+  loader.LoadScene(doc.Root(), file, scene);
+}
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,73 @@
+#pragma once
+// The address catalog over a content directory. Addresses are paths relative
+// to the directory without the kind's suffix:
+//   prefabs/units/soldier.prefab.json  -> "prefabs/units/soldier"  (template)
+//   scenes/battle.scene.json           -> "scenes/battle"          (scene)
+//   anim/soldier.asset.json            -> "anim/soldier"           (data asset)
+//   lang/en.txt, LuaRoot.bytes         -> "lang/en", "LuaRoot"     (text / binary)
+// A file's name alone also works as its address when no other file shares it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace Varnok::Engine {
+
+class DataAsset;
+class Object;
+class Scene;
+class SceneObject;
+class TextAsset;
+
+enum class AssetKind { Prefab, Scene, Data, Text, Binary };
+
+class Catalog {
+ public:
+  // Scans the directory; throws ContentError when it is missing or two files
+  // share an address.
+  explicit Catalog(std::string rootDir);
+  ~Catalog();
+
+  // The catalog that content loading and scene loads use; the constructor of
+  // a catalog does not install itself.
+  static Catalog* Current() { return current_; }
+  static void SetCurrent(Catalog* catalog);
+
+  const std::string& Root() const { return root_; }
+  bool Has(const std::string& address) const;
+  AssetKind KindOf(const std::string& address) const;
+  std::string FileOf(const std::string& address) const;
+  std::vector<std::string> Addresses(AssetKind kind) const;
+
+  // Each throws ContentError naming the address or file on failure.
+  SceneObject* LoadPrefab(const std::string& address);
+  TextAsset* LoadText(const std::string& address);
+  DataAsset* LoadData(const std::string& address);
+  template <class T>
+  T* LoadData(const std::string& address) {
+    return dynamic_cast<T*>(LoadData(address));
+  }
+  // Any kind but scenes.
+  Object* Load(const std::string& address);
+  // Fills a scene from an address or from a scene file's path.
+  void FillScene(Scene& scene, const std::string& addressOrFile);
+
+ private:
+  struct Entry {
+    std::string file;
+    AssetKind kind;
+  };
+  const Entry& Find(const std::string& address) const;
+  std::string ReadFile(const std::string& file) const;
+
+  std::string root_;
+  std::map<std::string, Entry> entries_;
+  std::map<std::string, std::string> byName_;  // last segment -> address ("" when shared)
+  std::map<std::string, Ref<SceneObject>> prefabs_;
+  std::map<std::string, std::unique_ptr<Object>> owned_;
+  static inline Catalog* current_ = nullptr;
+};
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,266 @@
+#include "engine/data/content_loader.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/field_io.h"
+#include "engine/core/type_info.h"
+#include "engine/data/catalog.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Engine {
+
+namespace {
+struct TransformRecord {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale = Vector3::One();
+  template <class V>
+  void Fields(V& v) {
+    v("position", position);
+    v("rotation", rotation);
+    v("scale", scale);
+  }
+};
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children", "prefab"};
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+}  // namespace
+
+SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, const std::string& parentPath,
+                                        Scene* scene) {
+  ctx.SetObjectPath(parentPath);
+  CheckRecord(node, ctx);
+  for (const std::string& key : node.Keys()) {
+    bool ok = false;
+    for (const char* k : kObjectKeys)
+      if (key == k) ok = true;
+    if (!ok) {
+      ctx.PushField(key);
+      ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children or prefab)");
+    }
+  }
+  DataNode prefab = node.Get("prefab");
+  DataNode nameNode = node.Get("name");
+  std::string name = "SceneObject";
+  if (!nameNode.IsMissing()) {
+    ctx.PushField("name");
+    ReadField(nameNode, name, ctx);
+    ctx.PopField();
+  }
+
+  SceneObject* obj = nullptr;
+  if (!prefab.IsMissing()) {
+    if (!prefab.IsString()) {
+      ctx.PushField("prefab");
+      ctx.Fail("expected a prefab address, got " + prefab.Describe());
+    }
+    if (!catalog_) ctx.Fail("a prefab instance needs a content catalog");
+    SceneObject* tmpl = nullptr;
+    try {
+      tmpl = catalog_->LoadPrefab(prefab.AsString());
+    } catch (const ContentError& e) {
+      ctx.PushField("prefab");
+      ctx.Fail(e.what());
+    }
+    obj = SceneObjectFactory::Clone(*tmpl, scene);
+    if (!nameNode.IsMissing()) obj->SetName(name);
+  } else {
+    obj = SceneObjectFactory::Make(name);
+    SceneObjectFactory::SetScene(*obj, scene);
+  }
+  std::string path = JoinPath(parentPath, obj->GetName());
+  ctx.SetObjectPath(path);
+
+  try {
+    if (DataNode tag = node.Get("tag"); !tag.IsMissing()) {
+      std::string t;
+      ctx.PushField("tag");
+      ReadField(tag, t, ctx);
+      ctx.PopField();
+      obj->SetTag(t);
+    }
+    if (DataNode layer = node.Get("layer"); !layer.IsMissing()) {
+      ctx.PushField("layer");
+      obj->SetLayer(static_cast<int>(ReadInteger(layer, 0, 31, ctx)));
+      ctx.PopField();
+    }
+    if (DataNode active = node.Get("active"); !active.IsMissing()) {
+      bool a = true;
+      ctx.PushField("active");
+      ReadField(active, a, ctx);
+      ctx.PopField();
+      SceneObjectFactory::SetActiveSelf(*obj, a);
+    }
+    if (DataNode t = node.Get("transform"); !t.IsMissing()) {
+      Transform& tr = obj->GetTransform();
+      TransformRecord rec{tr.GetLocalPosition(), tr.GetLocalRotation(), tr.GetLocalScale()};
+      ctx.PushField("transform");
+      ReadRecord(t, rec, ctx);
+      ctx.PopField();
+      tr.SetLocalPosition(rec.position);
+      tr.SetLocalRotation(rec.rotation);
+      tr.SetLocalScale(rec.scale);
+    }
+    if (DataNode comps = node.Get("components"); !comps.IsMissing())
+      LoadComponents(*obj, comps, ctx, !prefab.IsMissing());
+    if (DataNode children = node.Get("children"); !children.IsMissing()) {
+      ctx.PushField("children");
+      CheckArray(children, ctx);
+      ctx.PopField();
+      for (size_t i = 0; i < children.Size(); ++i) {
+        SceneObject* child = BuildObject(children.At(i), ctx, path, scene);
+        SceneObjectFactory::AppendChild(*obj, *child);
+        ctx.SetObjectPath(path);
+      }
+    }
+  } catch (...) {
+    delete obj;
+    throw;
+  }
+  return obj;
+}
+
+void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch) {
+  ctx.PushField("components");
+  CheckArray(list, ctx);
+  ctx.PopField();
+  for (size_t i = 0; i < list.Size(); ++i) {
+    DataNode entry = list.At(i);
+    ctx.PushField(fmt::format("components[{}]", i));
+    CheckRecord(entry, ctx);
+    DataNode typeNode = entry.Get("type");
+    if (!typeNode.IsString()) ctx.Fail("a component needs \"type\", the name of its type");
+    std::string typeName = typeNode.AsString();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) ctx.Fail(fmt::format("unknown component type '{}'", typeName));
+    if (type == &Transform::StaticType()) ctx.Fail("the transform is set with the object's \"transform\" member");
+    if (!type->IsA(Component::StaticType())) ctx.Fail(fmt::format("'{}' is not a component type", typeName));
+    if (type->IsAbstract()) ctx.Fail(fmt::format("component type '{}' is abstract", typeName));
+    ctx.PopField();
+    ctx.PushField(typeName);
+    Component* c = patch ? obj.GetComponent(*type) : nullptr;
+    if (!c || &c->GetType() != type) {
+      c = static_cast<Component*>(type->create());
+      SceneObjectFactory::AttachSilently(obj, c);
+    }
+    type->load(*c, entry, ctx);
+    ctx.PopField();
+  }
+}
+
+namespace {
+bool AssignTo(const PendingRef& ref, SceneObject* obj) {
+  const TypeInfo* wanted = nullptr;
+  if (!ref.typeName.empty()) {
+    wanted = TypeRegistry::Find(ref.typeName);
+    if (!wanted) throw ContentError(ref.where + ": unknown type '" + ref.typeName + "' in a reference");
+  }
+  int skip = ref.index;
+  auto offer = [&](Object* candidate) {
+    if (wanted && !candidate->GetType().IsA(*wanted)) return false;
+    if (!ref.tryAssign) return false;
+    // A candidate of the wrong type is passed over, not counted.
+    if (skip > 0) {
+      bool fits = ref.tryAssign(candidate);
+      if (fits) --skip;
+      return false;
+    }
+    return ref.tryAssign(candidate);
+  };
+  if (!wanted || wanted == &SceneObject::StaticType()) {
+    if (offer(obj)) return true;
+  }
+  if (offer(&obj->GetTransform())) return true;
+  for (Component* c : obj->Components())
+    if (offer(c)) return true;
+  return false;
+}
+}  // namespace
+
+void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab) {
+  for (PendingRef& ref : ctx.Pending()) {
+    auto fail = [&](const std::string& what) { throw ContentError(ref.where + ": " + what); };
+    if (!ref.asset.empty()) {
+      if (!catalog_) fail("a reference to asset '" + ref.asset + "' needs a content catalog");
+      if (!catalog_->Has(ref.asset)) fail("no asset at address '" + ref.asset + "'");
+      if (catalog_->KindOf(ref.asset) == AssetKind::Prefab) {
+        SceneObject* root = catalog_->LoadPrefab(ref.asset);
+        Transform* t = ref.path.empty() ? &root->GetTransform() : root->GetTransform().Find(ref.path);
+        if (!t) fail(fmt::format("no object '{}' in prefab '{}'", ref.path, ref.asset));
+        if (!AssignTo(ref, t->GetSceneObject()))
+          fail(fmt::format("object '{}' of prefab '{}' has nothing of the referenced type{}", ref.path, ref.asset,
+                           ref.typeName.empty() ? "" : " " + ref.typeName));
+      } else if (catalog_->KindOf(ref.asset) == AssetKind::Scene) {
+        fail("a field cannot reference scene '" + ref.asset + "'");
+      } else {
+        Object* target = catalog_->Load(ref.asset);
+        if (!ref.tryAssign(target))
+          fail(fmt::format("asset '{}' is a {}, not what the field holds", ref.asset, target->GetType().name));
+      }
+      continue;
+    }
+    SceneObject* obj = nullptr;
+    if (prefab) {
+      if (roots.empty()) fail("nothing to reference");
+      Transform* t = ref.path.empty() ? &roots[0]->GetTransform() : roots[0]->GetTransform().Find(ref.path);
+      obj = t ? t->GetSceneObject() : nullptr;
+    } else {
+      size_t slash = ref.path.find('/');
+      std::string first = ref.path.substr(0, slash);
+      for (SceneObject* r : roots)
+        if (r->GetName() == first) {
+          Transform* t = slash == std::string::npos ? &r->GetTransform() : r->GetTransform().Find(ref.path.substr(slash + 1));
+          obj = t ? t->GetSceneObject() : nullptr;
+          if (obj) break;
+        }
+    }
+    if (!obj) fail(fmt::format("dangling reference: no object at path '{}'", ref.path));
+    if (!AssignTo(ref, obj))
+      fail(fmt::format("object '{}' has nothing of the referenced type{}", ref.path,
+                       ref.typeName.empty() ? "" : " " + ref.typeName));
+  }
+  ctx.Pending().clear();
+}
+
+SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& file) {
+  LoadContext ctx(file);
+  SceneObject* obj = BuildObject(root, ctx, "", nullptr);
+  try {
+    ctx.SetObjectPath("");
+    Resolve(ctx, {obj}, true);
+  } catch (...) {
+    delete obj;
+    throw;
+  }
+  return obj;
+}
+
+void ContentLoader::LoadScene(const DataNode& root, const std::string& file, Scene& scene) {
+  LoadContext ctx(file);
+  CheckRecord(root, ctx);
+  for (const std::string& key : root.Keys())
+    if (key != "objects" && key != "name") {
+      ctx.PushField(key);
+      ctx.Fail("unknown scene member (expected objects or name)");
+    }
+  DataNode objects = root.Get("objects");
+  ctx.PushField("objects");
+  CheckArray(objects, ctx);
+  ctx.PopField();
+  std::vector<SceneObject*> roots;
+  try {
+    for (size_t i = 0; i < objects.Size(); ++i) roots.push_back(BuildObject(objects.At(i), ctx, "", &scene));
+    ctx.SetObjectPath("");
+    Resolve(ctx, roots, false);
+  } catch (...) {
+    for (SceneObject* r : roots) delete r;
+    throw;
+  }
+  for (SceneObject* r : roots) SceneObjectFactory::AddRoot(scene, *r);
+}
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,35 @@
+#pragma once
+// Builds scene-object trees from content documents (docs/data-format.md).
+// Trees are built without life-cycle callbacks; the caller places them in a
+// scene or keeps them as templates. Every error names the file, the object
+// path and the field.
+#include <string>
+#include <vector>
+
+#include "engine/core/data_node.h"
+
+namespace Varnok::Engine {
+
+class Catalog;
+class LoadContext;
+class Object;
+class Scene;
+class SceneObject;
+
+class ContentLoader {
+ public:
+  explicit ContentLoader(Catalog* catalog) : catalog_(catalog) {}
+
+  // A prefab document: one object tree. References resolve from its root.
+  SceneObject* LoadPrefab(const DataNode& root, const std::string& file);
+  // A scene document {"objects": [...]}: the trees become the scene's roots.
+  void LoadScene(const DataNode& root, const std::string& file, Scene& scene);
+ private:
+  SceneObject* BuildObject(const DataNode& node, LoadContext& ctx, const std::string& path, Scene* scene);
+  void LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch);
+  void Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab);
+
+  Catalog* catalog_;
+};
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,157 @@
+#pragma once
+// Engine: owns the scenes and drives the frame loop.
+//   Tick(frameDelta): fixed physics steps for the accumulated game time
+//   (Start, FixedUpdate, systems' PhysicsStep), then Start, Update, task
+//   resumption, LateUpdate, systems' Present, end-of-frame destruction and
+//   scene loads. One engine exists at a time; tests make a fresh one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/scene/scene.h"
+#include "engine/tasks/task_scheduler.h"
+
+namespace Varnok::Engine {
+
+class Behaviour;
+class Component;
+class SceneObject;
+class Transform;
+
+// A service that runs at fixed points of the loop (physics, rendering, audio).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void PhysicsStep() {}
+  virtual void Present() {}
+};
+
+struct EngineOptions {
+  float fixedStep = 0.02f;         // setting engine.fixedStep
+  float maximumDeltaTime = 0.25f;  // setting engine.maximumDeltaTime: longest frame counted
+  // Headless runs count real time from frame deltas, so they stay
+  // reproducible; windowed runs read the wall clock.
+  bool wallClock = false;
+  static EngineOptions FromSettings();
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = EngineOptions::FromSettings());
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent() { return current_; }
+
+  void Tick(float frameDelta);
+  // One physics step with no frame around it; game time moves by one step.
+  void RunPhysicsStep();
+  // Frames of `frameDelta` until `seconds` of game time have passed.
+  void RunFor(double seconds, float frameDelta);
+
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+
+  const EngineOptions& Options() const { return options_; }
+  TaskScheduler& Tasks() { return tasks_; }
+  // Scene objects in the loaded scenes, active or not.
+  size_t SceneObjectCount() const;
+
+  // Scenes (see SceneManager for the public face).
+  Scene& ActiveScene() { return *active_; }
+  Scene& AssetScene() { return *assets_; }        // templates: never loaded, no life-cycle
+  Scene& PersistentScene() { return *persistent_; }  // survives scene loads
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+
+  // Life-cycle plumbing used by scene objects and components.
+  void RefreshActivation(SceneObject* root);
+  void SyncBehaviour(Behaviour* b);
+  void Destroy(Object* obj, float delay);
+  void DestroyNow(Object* obj);
+  SceneObject* Instantiate(const SceneObject& original, Transform* parent);
+  Scene& NewScene(std::string name);
+  void UnloadNow(Scene& scene);
+  std::shared_ptr<SceneLoadOperation> QueueSceneLoad(std::string address, LoadSceneMode mode);
+  Scene& LoadSceneNow(const std::string& address, LoadSceneMode mode);
+  void SetSceneSource(SceneManager::SceneSource source) { sceneSource_ = std::move(source); }
+  bool SetActiveScene(Scene& scene);
+  void MoveToScene(SceneObject* root, Scene& scene);
+
+ private:
+  friend class SceneManager;
+  enum Hook { kFixed = 0, kUpdate = 1, kLate = 2 };
+  void Dispatch(Hook hook);
+  void Compact(Hook hook);
+  void AddHooks(Behaviour* b);
+  void RemoveHooks(Behaviour* b);
+  void RunStarts();
+  void PhysicsStepInternal();
+  void EndOfFrame();
+  void DestroyObjectNow(SceneObject* obj);
+  void DestroyComponentNow(Component* c);
+  void CollectSubtree(SceneObject* root, size_t& begin);
+  void LoadInto(Scene& scene, const std::string& address);
+
+  EngineOptions options_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* active_ = nullptr;
+  Scene* assets_ = nullptr;
+  Scene* persistent_ = nullptr;
+  int nextSceneHandle_ = 1;
+
+  std::vector<Behaviour*> hooks_[3];
+  bool hooksDirty_[3] = {false, false, false};
+  std::vector<Ref<Behaviour>> pendingStarts_;
+  std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
+
+  struct Delayed {
+    double due;
+    uint64_t order;
+    Ref<Object> target;
+  };
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Delayed> delayed_;
+  uint64_t delayedOrder_ = 0;
+  std::vector<std::shared_ptr<SceneLoadOperation>> sceneLoads_;
+  SceneManager::SceneSource sceneSource_;
+
+  std::vector<EngineSystem*> systems_;
+  TaskScheduler tasks_;
+  double wallStart_ = 0;
+  bool tearingDown_ = false;
+  static inline Engine* current_ = nullptr;
+};
+
+// Deep copy of a scene-object tree (see docs/lifecycle.md): references inside
+// the tree are remapped to the copies, others kept; the copy keeps the
+// original's name. Placed under parent keeping its local values, or at the
+// root of the active scene.
+SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+
+// Copy of a component's object; returns the copy's matching component.
+template <class T>
+T* Instantiate(const T& component, Transform* parent = nullptr);
+
+}  // namespace Varnok::Engine
+
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Engine {
+template <class T>
+T* Instantiate(const T& component, Transform* parent) {
+  const SceneObject* src = component.GetSceneObject();
+  size_t index = 0;
+  for (; index < src->Components().size(); ++index)
+    if (src->Components()[index] == &component) break;
+  SceneObject* copy = Instantiate(*src, parent);
+  if constexpr (std::is_same_v<T, Transform>) {
+    return &copy->GetTransform();
+  } else {
+    return static_cast<T*>(copy->Components()[index]);
+  }
+}
+}  // namespace Varnok::Engine

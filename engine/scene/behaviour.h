@@ -1,0 +1,66 @@
+#pragma once
+// Behaviour: a component with an enabled flag and the life-cycle callbacks
+// (see docs/lifecycle.md):
+//   Awake        once, the first time its object is active in the hierarchy
+//   OnEnable     each time it becomes enabled and its object active
+//   Start        once, before its first FixedUpdate or Update
+//   FixedUpdate  every physics step; Update every frame; LateUpdate after all Updates
+//   OnDisable    on the reverse of OnEnable, and before OnDestroy
+//   OnDestroy    when destroyed, if Awake ran
+#include <type_traits>
+
+#include "engine/scene/component.h"
+#include "engine/tasks/task.h"
+
+namespace Varnok::Engine {
+
+class Behaviour : public Component {
+  VARNOK_OBJECT(Behaviour, Component)
+ public:
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, and its object active in the hierarchy (OnEnable has run).
+  bool IsActiveAndEnabled() const { return live_; }
+
+  // Starts a task owned by this behaviour (see engine/tasks/task.h).
+  TaskHandle StartTask(Task task);
+  void StopTask(TaskHandle handle);
+  void StopAllTasks();
+
+  template <class V>
+  void Fields(V& v) {
+    Component::Fields(v);
+    v("enabled", enabled_);
+  }
+
+  // Which of the per-step and per-frame callbacks a type overrides.
+  template <class T>
+  static constexpr uint32_t HookFlags() {
+    uint32_t f = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) f |= TypeInfo::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) f |= TypeInfo::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) f |= TypeInfo::kLateUpdate;
+    return f;
+  }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool live_ = false;
+  int32_t hookIndex_[3] = {-1, -1, -1};
+};
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,24 @@
+#include "engine/scene/component.h"
+
+#include "engine/core/type_impl.h"
+#include "engine/engine.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Engine {
+
+VARNOK_DEFINE_ABSTRACT_TYPE(Component)
+VARNOK_DEFINE_TYPE(Behaviour)
+
+Transform& Component::GetTransform() const { return sceneObject_->GetTransform(); }
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (Engine* e = Engine::TryCurrent(); e && GetSceneObject()) e->SyncBehaviour(this);
+}
+
+TaskHandle Behaviour::StartTask(Task task) { return Engine::Current().Tasks().Start(this, std::move(task)); }
+void Behaviour::StopTask(TaskHandle handle) { Engine::Current().Tasks().Stop(handle); }
+void Behaviour::StopAllTasks() { Engine::Current().Tasks().StopAll(this); }
+
+}  // namespace Varnok::Engine

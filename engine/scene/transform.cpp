@@ -1,0 +1,212 @@
+#include "engine/scene/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/type_impl.h"
+#include "engine/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Engine {
+
+VARNOK_DEFINE_ABSTRACT_TYPE(Transform)
+
+Transform* Transform::GetChild(int index) const {
+  return index >= 0 && index < GetChildCount() ? children_[static_cast<size_t>(index)] : nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = nullptr;
+  std::vector<Transform*> roots;
+  if (parent_) {
+    list = &parent_->children_;
+  } else if (Scene* s = GetSceneObject()->GetScene()) {
+    int i = 0;
+    for (SceneObject* r : s->GetRootObjects()) {
+      if (r == GetSceneObject()) return i;
+      ++i;
+    }
+    return 0;
+  }
+  if (!list) return 0;
+  auto it = std::find(list->begin(), list->end(), this);
+  return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+  } else if (Scene* s = GetSceneObject()->GetScene()) {
+    auto& list = s->roots_;
+    auto it = std::find(list.begin(), list.end(), GetSceneObject());
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, GetSceneObject());
+  }
+}
+
+Transform* Transform::GetRoot() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* node = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const Transform* next = nullptr;
+    if (part.empty() || part == ".") {
+      next = node;
+    } else if (part == "..") {
+      next = node->parent_;
+    } else {
+      for (Transform* c : node->children_)
+        if (c->GetSceneObject()->GetName() == part) {
+          next = c;
+          break;
+        }
+    }
+    if (!next) return nullptr;
+    node = next;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(node);
+}
+
+std::string Transform::GetPath() const {
+  std::string path = GetSceneObject()->GetName();
+  for (const Transform* t = parent_; t; t = t->parent_) path = t->GetSceneObject()->GetName() + "/" + path;
+  return path;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+  localPosition_ = p;
+  if (watchedInSubtree_) Moved();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+  localRotation_ = q;
+  if (watchedInSubtree_) Moved();
+}
+void Transform::SetLocalScale(Vector3 s) {
+  localScale_ = s;
+  if (watchedInSubtree_) Moved();
+}
+
+Vector3 Transform::GetPosition() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
+
+void Transform::SetPosition(Vector3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::GetRotation() const {
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return q;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  SetLocalRotation(parent_ ? parent_->GetRotation().Inverse() * q : q);
+}
+
+Vector3 Transform::GetLossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+  return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(local, localScale_);
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  p = localRotation_.Inverse() * (p - localPosition_);
+  auto safe = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+  return {safe(p.x, localScale_.x), safe(p.y, localScale_.y), safe(p.z, localScale_.z)};
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 up) {
+  Vector3 dir = worldTarget - GetPosition();
+  if (dir.SqrMagnitude() > 0.0f) SetRotation(Quaternion::LookRotation(dir, up));
+}
+
+void Transform::DetachFromParent() {
+  if (parent_) {
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    if (watchedInSubtree_) parent_->AdjustWatchCount(-watchedInSubtree_);
+    parent_ = nullptr;
+  } else if (Scene* s = GetSceneObject()->GetScene()) {
+    auto& roots = s->roots_;
+    auto it = std::find(roots.begin(), roots.end(), GetSceneObject());
+    if (it != roots.end()) roots.erase(it);
+  }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  Vector3 wp = GetPosition();
+  Quaternion wr = GetRotation();
+  Vector3 ws = GetLossyScale();
+  DetachFromParent();
+  SceneObject* obj = GetSceneObject();
+  Scene* target = parent ? parent->GetSceneObject()->GetScene() : obj->GetScene();
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(this);
+    if (watchedInSubtree_) parent->AdjustWatchCount(watchedInSubtree_);
+  }
+  if (target != obj->GetScene() || !parent) {
+    if (Engine* e = Engine::TryCurrent(); e && target) {
+      // Moves the subtree's scene and, at the root, lists it there.
+      e->MoveToScene(obj, *target);
+    }
+  }
+  if (worldPositionStays) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+    localRotation_ = parent_ ? parent_->GetRotation().Inverse() * wr : wr;
+    Vector3 ps = parent_ ? parent_->GetLossyScale() : Vector3::One();
+    auto safe = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+  }
+  if (watchedInSubtree_) Moved();
+  if (Engine* e = Engine::TryCurrent()) e->RefreshActivation(obj);
+}
+
+void Transform::SetMoveWatch(bool watch) {
+  if (watch == watched_) return;
+  watched_ = watch;
+  AdjustWatchCount(watch ? 1 : -1);
+}
+
+void Transform::AdjustWatchCount(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
+}
+
+void Transform::Moved() {
+  if (!moveHandler_) return;
+  if (watched_) moveHandler_(this);
+  for (Transform* c : children_)
+    if (c->watchedInSubtree_) c->Moved();
+}
+
+}  // namespace Varnok::Engine
