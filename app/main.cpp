@@ -1,1 +1,81 @@
-int main() { return 0; }
+// The `varnok` command: one sub-command per job (see command.h).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+
+#include "app/command.h"
+#include "app/runtime.h"
+#include "engine/core/error.h"
+
+using namespace Varnok::App;
+
+int main(int argc, char** argv) {
+  CLI::App app{"varnok: the Varnok tower-defense runtime"};
+  app.set_version_flag("--version", std::string("varnok ") + VARNOK_VERSION);
+  app.require_subcommand(1);
+  std::string settingsFile;
+  std::vector<std::string> overrides;
+  app.add_option("--settings", settingsFile, "settings file (default: $VARNOK_SETTINGS, else ./varnok.settings.json if present)");
+  app.add_option("--set", overrides, "override one setting, KEY=VALUE (VALUE as JSON or text); repeatable");
+
+  struct Bound {
+    const CommandSpec* spec;
+    CLI::App* sub;
+    std::map<std::string, std::string> values;
+    std::map<std::string, bool> flags;
+  };
+  std::vector<std::unique_ptr<Bound>> bound;
+  for (const CommandSpec& spec : Command::All()) {
+    auto b = std::make_unique<Bound>();
+    b->spec = &spec;
+    b->sub = app.add_subcommand(spec.name, spec.description);
+    for (const OptionSpec& o : spec.options) {
+      if (o.kind == OptionSpec::kFlag) {
+        b->flags[o.name] = false;
+        b->sub->add_flag(o.name, b->flags[o.name], o.help);
+        continue;
+      }
+      std::string names = o.shortName.empty() ? o.name : o.shortName + "," + o.name;
+      std::string& target = b->values[o.name];
+      target = o.defaultValue;
+      CLI::Option* opt = b->sub->add_option(names, target, o.help);
+      if (!o.defaultValue.empty()) opt->capture_default_str();
+      if (o.required) opt->required();
+    }
+    bound.push_back(std::move(b));
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  for (auto& b : bound) {
+    if (!b->sub->parsed()) continue;
+    Args args;
+    for (const OptionSpec& o : b->spec->options) {
+      if (o.kind == OptionSpec::kFlag) {
+        if (b->flags[o.name]) args.values_[o.name] = "1";
+      } else if (b->sub->count(o.name) > 0 || !o.defaultValue.empty()) {
+        args.values_[o.name] = b->values[o.name];
+      }
+    }
+    args.settingOverrides = overrides;
+    try {
+      LoadRuntimeSettings(settingsFile, overrides);
+      return b->spec->run(args);
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "varnok %s: %s\nRun 'varnok %s --help' for usage.\n", b->spec->name.c_str(), e.message.c_str(),
+                   b->spec->name.c_str());
+      return 2;
+    } catch (const Varnok::Engine::ContentError& e) {
+      std::fprintf(stderr, "varnok %s: bad content: %s\n", b->spec->name.c_str(), e.what());
+      return 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "varnok %s: %s\n", b->spec->name.c_str(), e.what());
+      return 1;
+    }
+  }
+  return 0;
+}

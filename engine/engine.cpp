@@ -257,7 +257,8 @@ void Engine::Tick(float frameDelta) {
 
 void Engine::RunFor(double seconds, float frameDelta) {
   if (!(frameDelta > 0.0f)) frameDelta = options_.fixedStep;
-  double end = Time::s_.time + seconds - 1e-9;
+  // Half a frame of slack: float step sums fall a hair short of round numbers.
+  double end = Time::s_.time + seconds - frameDelta * 0.5;
   while (Time::s_.time < end) {
     double before = Time::s_.time;
     Tick(frameDelta);

@@ -1,0 +1,66 @@
+#pragma once
+// Sub-commands of `varnok`. Each lives in its own source file and registers
+// itself with a static Command object; main.cpp (the one source that builds
+// the command line parser) turns the specs into options.
+//
+//   static Command sim{{"sim", "Run a scene headless and print a summary",
+//     {Positional("SCENE", "scene address or file"), Option("--seconds", "simulated seconds", "60")},
+//     [](const Args& a) { ...; return 0; }}};
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Varnok::App {
+
+struct OptionSpec {
+  enum Kind { kPositional, kValue, kFlag };
+  Kind kind;
+  std::string name;  // "SCENE", "--seconds"
+  std::string help;
+  std::string defaultValue;  // empty: no default
+  bool required = false;
+  std::string shortName;  // "-o"
+};
+
+inline OptionSpec Positional(std::string name, std::string help, bool required = true) {
+  return {OptionSpec::kPositional, std::move(name), std::move(help), "", required, ""};
+}
+inline OptionSpec Option(std::string name, std::string help, std::string defaultValue = "", std::string shortName = "") {
+  return {OptionSpec::kValue, std::move(name), std::move(help), std::move(defaultValue), false, std::move(shortName)};
+}
+inline OptionSpec Flag(std::string name, std::string help) {
+  return {OptionSpec::kFlag, std::move(name), std::move(help), "", false, ""};
+}
+
+// Parsed values by option name ("SCENE", "--seconds"); flags read "1" when given.
+class Args {
+ public:
+  bool Has(const std::string& name) const { return values_.count(name) > 0; }
+  std::string Get(const std::string& name, const std::string& fallback = "") const;
+  double GetDouble(const std::string& name, double fallback) const;
+  long long GetInt(const std::string& name, long long fallback) const;
+  bool GetFlag(const std::string& name) const { return Has(name) && Get(name) == "1"; }
+  std::map<std::string, std::string> values_;
+  std::vector<std::string> settingOverrides;  // global --set KEY=VALUE
+};
+
+struct CommandSpec {
+  std::string name;
+  std::string description;
+  std::vector<OptionSpec> options;
+  std::function<int(const Args&)> run;
+};
+
+class Command {
+ public:
+  explicit Command(CommandSpec spec);
+  static std::vector<CommandSpec>& All();
+};
+
+// A usage error: printed with the command's help hint, exit code 2.
+struct UsageError {
+  std::string message;
+};
+
+}  // namespace Varnok::App

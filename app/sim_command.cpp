@@ -1,0 +1,79 @@
+// varnok sim SCENE: load a scene, run it headless at full speed, print a summary.
+#include <chrono>
+#include <cstdio>
+#include <fmt/format.h>
+
+#include "app/command.h"
+#include "app/runtime.h"
+#include "app/sim_report.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/data/catalog.h"
+#include "engine/engine.h"
+
+namespace Varnok::App {
+namespace {
+
+int RunSim(const Args& args) {
+  std::string scene = args.Get("SCENE");
+  double seconds = args.GetDouble("--seconds", 60.0);
+  long long seed = args.GetInt("--seed", 1);
+  bool json = args.GetFlag("--json");
+  if (!(seconds > 0.0)) throw UsageError{"--seconds must be positive"};
+  if (seed < 0) throw UsageError{"--seed must not be negative"};
+  Engine::Log::SetConsole(true, args.GetFlag("--verbose") ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
+
+  RegisterAllTypes();
+  Engine::EngineOptions options = Engine::EngineOptions::FromSettings();
+  double frameDelta = args.GetDouble("--frame-delta", options.fixedStep);
+  if (!(frameDelta > 0.0)) throw UsageError{"--frame-delta must be positive"};
+  Engine::Engine engine(options);
+  Engine::Random::Engine().Seed(static_cast<uint64_t>(seed));
+  auto catalog = OpenContent(args.Get("--content", "content"));
+
+  Engine::SceneManager::LoadSceneNow(scene);
+  std::vector<std::unique_ptr<SimObserver>> observers;
+  for (auto& make : SimObserverFactory::All()) observers.push_back(make());
+  for (auto& o : observers) o->OnSceneLoaded();
+
+  auto wallStart = std::chrono::steady_clock::now();
+  // Half a frame of slack: float step sums fall a hair short of round numbers.
+  double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
+  bool finished = false;
+  while (Engine::Time::GameTime() < end && !finished) {
+    engine.Tick(static_cast<float>(frameDelta));
+    for (auto& o : observers) finished = finished || o->Finished();
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  SimReport report;
+  report.Add("scene", scene);
+  report.Add("seed", seed);
+  report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
+  report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
+  report.Add("simulated seconds", Engine::Time::GameTime());
+  report.Add("wall seconds", wall);
+  report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
+  for (auto& o : observers) o->Report(report);
+  if (json) {
+    std::printf("%s\n", report.Json().c_str());
+  } else {
+    std::printf("%s", report.Text().c_str());
+  }
+  return 0;
+}
+
+Command sim{{"sim",
+             "Run a scene headless at full speed and print a summary",
+             {Positional("SCENE", "scene address in the content directory, or a scene file"),
+              Option("--content", "content directory", "content"),
+              Option("--seconds", "simulated seconds to run", "60"),
+              Option("--seed", "seed of the engine's random generator", "1"),
+              Option("--frame-delta", "seconds of one frame (default: the physics step)"),
+              Flag("--json", "print the summary as one JSON object"),
+              Flag("--verbose", "print debug and info log lines too")},
+             RunSim}};
+
+}  // namespace
+}  // namespace Varnok::App

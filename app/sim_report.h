@@ -1,0 +1,46 @@
+#pragma once
+// The summary of a headless run, printed as text or as one JSON object.
+// Subsystems add sections through SimObserver (one source file each in app/).
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Varnok::App {
+
+class SimReport {
+ public:
+  void Add(std::string key, double value);
+  void Add(std::string key, long long value);
+  void Add(std::string key, std::string value);
+  // A nested section, kept in insertion order.
+  SimReport& Section(std::string key);
+
+  std::string Text(int indent = 0) const;
+  std::string Json() const;
+
+ private:
+  struct Entry {
+    std::string key;
+    std::variant<double, long long, std::string, std::shared_ptr<SimReport>> value;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Watches a run: made after the scene is loaded, asked for its section at the end.
+class SimObserver {
+ public:
+  virtual ~SimObserver() = default;
+  virtual void OnSceneLoaded() {}
+  // A run may end before its time is up (a level that is won or lost).
+  virtual bool Finished() const { return false; }
+  virtual void Report(SimReport& report) = 0;
+};
+
+struct SimObserverFactory {
+  explicit SimObserverFactory(std::function<std::unique_ptr<SimObserver>()> make);
+  static std::vector<std::function<std::unique_ptr<SimObserver>()>>& All();
+};
+
+}  // namespace Varnok::App
