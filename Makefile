@@ -13,7 +13,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	./build/$(PRESET)/app/varnok demo --content content
+	./build/$(PRESET)/app/varnok sim scenes/sample --content content --seconds 30
 
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null

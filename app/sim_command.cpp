@@ -42,7 +42,7 @@ int RunSim(const Args& args) {
   double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
   bool finished = false;
   while (Engine::Time::GameTime() < end && !finished) {
-    engine.Tick(static_cast<float>(frameDelta));
+    engine.Tick(frameDelta);
     for (auto& o : observers) finished = finished || o->Finished();
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -34,10 +34,12 @@ void SafeCall(Behaviour* b, const char* hook, F&& f) {
 
 EngineOptions EngineOptions::FromSettings() {
   EngineOptions o;
-  o.fixedStep = Settings::GetFloat("engine.fixedStep", o.fixedStep);
-  if (!(o.fixedStep > 0.0f)) o.fixedStep = 0.02f;
-  o.maximumDeltaTime = Settings::GetFloat("engine.maximumDeltaTime", o.maximumDeltaTime);
-  if (!(o.maximumDeltaTime >= o.fixedStep)) o.maximumDeltaTime = std::max(0.25f, o.fixedStep);
+  o.fixedStep = Settings::GetFloat("engine.fixedStep", static_cast<float>(o.fixedStep));
+  if (!(o.fixedStep > 0.0)) o.fixedStep = 0.02;
+  // Settings are read as float; keep round step lengths exact in double.
+  o.fixedStep = std::round(o.fixedStep * 1e6) / 1e6;
+  o.maximumDeltaTime = Settings::GetFloat("engine.maximumDeltaTime", static_cast<float>(o.maximumDeltaTime));
+  if (!(o.maximumDeltaTime >= o.fixedStep)) o.maximumDeltaTime = std::max(0.25, o.fixedStep);
   return o;
 }
 
@@ -45,7 +47,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
   if (current_) throw std::logic_error("only one Engine may exist at a time");
   current_ = this;
   Time::s_ = TimeState{};
-  Time::s_.fixedDeltaTime = options_.fixedStep;
+  Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
   wallStart_ = WallSeconds();
   assets_ = &NewScene("(assets)");
   persistent_ = &NewScene("DontDestroyOnLoad");
@@ -133,10 +135,10 @@ void Engine::RefreshActivation(SceneObject* root) {
   scratch_.resize(begin);
 }
 
-void Engine::SyncBehaviour(Behaviour* b) {
+void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
   SceneObject* o = b->GetSceneObject();
   bool objActive = o->activeInHierarchy_ && !b->destroyed_;
-  if (objActive && !b->awoken_) {
+  if (objActive && !b->awoken_ && allowAwake) {
     b->awoken_ = true;
     SafeCall(b, "Awake", [b] { b->Awake(); });
     objActive = o->activeInHierarchy_ && !b->destroyed_;
@@ -222,7 +224,7 @@ void Engine::RunStarts() {
 
 void Engine::PhysicsStepInternal() {
   Time::s_.inFixedStep = true;
-  Time::s_.fixedTime += static_cast<double>(options_.fixedStep);
+  Time::s_.fixedTime += options_.fixedStep;
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
@@ -235,16 +237,16 @@ void Engine::RunPhysicsStep() {
   if (Time::s_.time < Time::s_.fixedTime) Time::s_.time = Time::s_.fixedTime;
 }
 
-void Engine::Tick(float frameDelta) {
-  if (!(frameDelta >= 0.0f)) frameDelta = 0.0f;
+void Engine::Tick(double frameDelta) {
+  if (!(frameDelta >= 0.0)) frameDelta = 0.0;
   TimeState& s = Time::s_;
-  float counted = std::min(frameDelta, options_.maximumDeltaTime);
-  s.unscaledDeltaTime = frameDelta;
+  double counted = std::min(frameDelta, options_.maximumDeltaTime) * static_cast<double>(s.timeScale);
+  s.unscaledDeltaTime = static_cast<float>(frameDelta);
   s.unscaledTime += frameDelta;
   s.realtime = options_.wallClock ? WallSeconds() - wallStart_ : s.realtime + frameDelta;
-  s.deltaTime = counted * s.timeScale;
-  s.time += s.deltaTime;
-  const double step = static_cast<double>(options_.fixedStep);
+  s.deltaTime = static_cast<float>(counted);
+  s.time += counted;
+  const double step = options_.fixedStep;
   while (s.fixedTime + step <= s.time + 1e-9) PhysicsStepInternal();
   RunStarts();
   Dispatch(kUpdate);
@@ -255,8 +257,8 @@ void Engine::Tick(float frameDelta) {
   ++s.frameCount;
 }
 
-void Engine::RunFor(double seconds, float frameDelta) {
-  if (!(frameDelta > 0.0f)) frameDelta = options_.fixedStep;
+void Engine::RunFor(double seconds, double frameDelta) {
+  if (!(frameDelta > 0.0)) frameDelta = options_.fixedStep;
   // Half a frame of slack: float step sums fall a hair short of round numbers.
   double end = Time::s_.time + seconds - frameDelta * 0.5;
   while (Time::s_.time < end) {
@@ -282,7 +284,7 @@ void Engine::Destroy(Object* obj, float delay) {
 
 void Engine::EndOfFrame() {
   size_t due = 0;
-  while (due < delayed_.size() && delayed_[due].due <= Time::s_.time + 1e-9) ++due;
+  while (due < delayed_.size() && Time::IsDue(delayed_[due].due, Time::s_.time)) ++due;
   for (size_t i = 0; i < due; ++i) destroyQueue_.push_back(delayed_[i].target);
   delayed_.erase(delayed_.begin(), delayed_.begin() + static_cast<std::ptrdiff_t>(due));
   // Destroying may queue more (OnDestroy destroying others); all go this frame.

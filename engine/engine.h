@@ -29,8 +29,8 @@ class EngineSystem {
 };
 
 struct EngineOptions {
-  float fixedStep = 0.02f;         // setting engine.fixedStep
-  float maximumDeltaTime = 0.25f;  // setting engine.maximumDeltaTime: longest frame counted
+  double fixedStep = 0.02;         // setting engine.fixedStep
+  double maximumDeltaTime = 0.25;  // setting engine.maximumDeltaTime: longest frame counted
   // Headless runs count real time from frame deltas, so they stay
   // reproducible; windowed runs read the wall clock.
   bool wallClock = false;
@@ -47,11 +47,11 @@ class Engine {
   static Engine& Current();
   static Engine* TryCurrent() { return current_; }
 
-  void Tick(float frameDelta);
+  void Tick(double frameDelta);
   // One physics step with no frame around it; game time moves by one step.
   void RunPhysicsStep();
   // Frames of `frameDelta` until `seconds` of game time have passed.
-  void RunFor(double seconds, float frameDelta);
+  void RunFor(double seconds, double frameDelta);
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
@@ -69,7 +69,9 @@ class Engine {
 
   // Life-cycle plumbing used by scene objects and components.
   void RefreshActivation(SceneObject* root);
-  void SyncBehaviour(Behaviour* b);
+  // allowAwake: false when only the enabled flag was cleared, so a disabled
+  // behaviour's Awake waits for the activation walk that reaches it.
+  void SyncBehaviour(Behaviour* b, bool allowAwake = true);
   void Destroy(Object* obj, float delay);
   void DestroyNow(Object* obj);
   SceneObject* Instantiate(const SceneObject& original, Transform* parent);

@@ -2,9 +2,9 @@
 
 namespace Varnok::Engine {
 
-void Random::Seed(uint64_t seed) {
+void Random::Seed(uint64_t seed, uint64_t stream) {
   state_ = 0;
-  inc_ = (seed << 1u) | 1u;
+  inc_ = (stream << 1u) | 1u;
   NextUInt();
   state_ += seed;
   NextUInt();

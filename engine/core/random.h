@@ -9,8 +9,9 @@ namespace Varnok::Engine {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
-  void Seed(uint64_t seed);
+  explicit Random(uint64_t seed = 0x853c49e6748fea9bULL, uint64_t stream = kDefaultStream) { Seed(seed, stream); }
+  static constexpr uint64_t kDefaultStream = 54;
+  void Seed(uint64_t seed, uint64_t stream = kDefaultStream);
 
   uint32_t NextUInt();
   // Uniform in [minInclusive, maxExclusive); returns min when the range is empty.

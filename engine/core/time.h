@@ -34,6 +34,9 @@ class Time {
   static int64_t FrameCount() { return s_.frameCount; }
   static int64_t PhysicsStepCount() { return s_.stepCount; }
   static bool InFixedStep() { return s_.inFixedStep; }
+  // Whether a moment given in game or real time has come. Delays are often
+  // floats, so a hair of slack keeps "after 0.1 s" from waiting a step more.
+  static bool IsDue(double due, double now) { return due <= now + 1e-6 + (due < 0 ? -due : due) * 1e-7; }
 
  private:
   friend class Engine;

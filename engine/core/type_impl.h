@@ -33,7 +33,7 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     DumpVisitor v{d};
     const_cast<T&>(static_cast<const T&>(o)).Fields(v);
   };
-  if constexpr (std::is_base_of_v<Behaviour, T>) t.flags = Behaviour::HookFlags<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>) t.flags = HookAccess::Flags<T>();
   return t;
 }
 

@@ -53,7 +53,15 @@ class TypeRegistry {
 
 }  // namespace Varnok::Engine
 
+namespace Varnok::Engine {
+// Reads which callbacks a type overrides; a friend of every type so that
+// protected overrides count.
+struct HookAccess;
+}  // namespace Varnok::Engine
+
 #define VARNOK_OBJECT(Type, Base)                                                              \
+  friend struct ::Varnok::Engine::HookAccess;                                                  \
+                                                                                               \
  public:                                                                                       \
   using Super = Base;                                                                          \
   static const ::Varnok::Engine::TypeInfo& StaticType();                                       \

@@ -34,15 +34,6 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
                                         Scene* scene) {
   ctx.SetObjectPath(parentPath);
   CheckRecord(node, ctx);
-  for (const std::string& key : node.Keys()) {
-    bool ok = false;
-    for (const char* k : kObjectKeys)
-      if (key == k) ok = true;
-    if (!ok) {
-      ctx.PushField(key);
-      ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children or prefab)");
-    }
-  }
   DataNode prefab = node.Get("prefab");
   DataNode nameNode = node.Get("name");
   std::string name = "SceneObject";
@@ -74,6 +65,20 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
   }
   std::string path = JoinPath(parentPath, obj->GetName());
   ctx.SetObjectPath(path);
+  try {
+  for (const std::string& key : node.Keys()) {
+      bool ok = false;
+      for (const char* k : kObjectKeys)
+        if (key == k) ok = true;
+      if (!ok) {
+        ctx.PushField(key);
+        ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children or prefab)");
+      }
+    }
+  } catch (...) {
+    delete obj;
+    throw;
+  }
 
   try {
     if (DataNode tag = node.Get("tag"); !tag.IsMissing()) {
@@ -174,10 +179,9 @@ bool AssignTo(const PendingRef& ref, SceneObject* obj) {
   if (!wanted || wanted == &SceneObject::StaticType()) {
     if (offer(obj)) return true;
   }
-  if (offer(&obj->GetTransform())) return true;
   for (Component* c : obj->Components())
     if (offer(c)) return true;
-  return false;
+  return offer(&obj->GetTransform());
 }
 }  // namespace
 

@@ -33,16 +33,6 @@ class Behaviour : public Component {
     v("enabled", enabled_);
   }
 
-  // Which of the per-step and per-frame callbacks a type overrides.
-  template <class T>
-  static constexpr uint32_t HookFlags() {
-    uint32_t f = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) f |= TypeInfo::kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) f |= TypeInfo::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) f |= TypeInfo::kLateUpdate;
-    return f;
-  }
-
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -55,12 +45,25 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend struct HookAccess;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
   bool live_ = false;
   int32_t hookIndex_[3] = {-1, -1, -1};
+};
+
+struct HookAccess {
+  // Which of the per-step and per-frame callbacks a type overrides.
+  template <class T>
+  static constexpr uint32_t Flags() {
+    uint32_t f = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) f |= TypeInfo::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) f |= TypeInfo::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) f |= TypeInfo::kLateUpdate;
+    return f;
+  }
 };
 
 }  // namespace Varnok::Engine

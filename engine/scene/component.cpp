@@ -14,7 +14,7 @@ Transform& Component::GetTransform() const { return sceneObject_->GetTransform()
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (Engine* e = Engine::TryCurrent(); e && GetSceneObject()) e->SyncBehaviour(this);
+  if (Engine* e = Engine::TryCurrent(); e && GetSceneObject()) e->SyncBehaviour(this, enabled);
 }
 
 TaskHandle Behaviour::StartTask(Task task) { return Engine::Current().Tasks().Start(this, std::move(task)); }

@@ -98,8 +98,8 @@ void TaskScheduler::ResumeDue() {
     switch (r.kind) {
       case WaitKind::None: due = false; break;
       case WaitKind::Frames: due = Time::FrameCount() >= r.frame; break;
-      case WaitKind::GameTime: due = Time::GameTime() >= r.time; break;
-      case WaitKind::RealTime: due = Time::RealtimeSinceStartup() >= r.time; break;
+      case WaitKind::GameTime: due = Time::IsDue(r.time, Time::GameTime()); break;
+      case WaitKind::RealTime: due = Time::IsDue(r.time, Time::RealtimeSinceStartup()); break;
       case WaitKind::Condition: due = r.condition && r.condition(); break;
     }
     if (due) Run(r, r.resumeAt);

@@ -15,7 +15,7 @@
 namespace Varnok::Testing {
 
 class TestWorld : public ::testing::Test {
- protected:
+ public:
   TestWorld();
   ~TestWorld() override;
 

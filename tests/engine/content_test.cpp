@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/error.h"
+#include "engine/data/assets.h"
+#include "engine/data/catalog.h"
+#include "tests/engine/probe_components.h"
+#include "tests/support/test_world.h"
+
+namespace Varnok::Testing {
+namespace {
+
+using Engine::SceneObject;
+namespace fs = std::filesystem;
+
+class ContentTest : public TestWorld {
+ protected:
+  ContentTest() { RegisterProbeTypes(); }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::path p = TempDir() / "content" / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  std::string LoadError(const std::string& rel, const std::string& text) {
+    Write(rel, text);
+    Engine::Catalog catalog((TempDir() / "content").string());
+    try {
+      catalog.LoadPrefab(rel.substr(0, rel.find('.')));
+    } catch (const Engine::ContentError& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+};
+
+TEST_F(ContentTest, EveryFieldKindLoads) {
+  SceneObject* obj = Spawn(R"({
+    "name": "Root", "tag": "Hero", "layer": 9,
+    "transform": {"position": [1, 2, 3], "rotation": {"euler": [0, 90, 0]}, "scale": [2, 2, 2]},
+    "components": [{"type": "Everything", "enabled": false, "flag": true, "count": -7, "small": 255,
+      "ratio": "Infinity", "precise": 0.125, "text": "hi", "colour": "BLUE",
+      "offset": {"y": 4}, "position": [1, 2, 3], "rotation": [0, 0, 0, 1], "tint": "#FF000080",
+      "stat": {"baseValue": 10}, "numbers": [1, 2, 3],
+      "named": [{"name": "a", "target": {"ref": "Mount", "type": "Recorder"}}],
+      "other": "Mount", "recorder": "Mount", "mount": "Mount"}],
+    "children": [{"name": "Mount", "components": [{"type": "Recorder", "label": "m"}]}]})");
+  auto* e = obj->GetComponent<Everything>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->IsEnabled());
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->count, -7);
+  EXPECT_EQ(e->small, 255);
+  EXPECT_TRUE(std::isinf(e->ratio));
+  EXPECT_EQ(e->precise, 0.125);
+  EXPECT_EQ(e->text, "hi");
+  EXPECT_EQ(e->colour, Colour::BLUE);
+  EXPECT_EQ(e->offset, Engine::Vector2(0, 4));
+  EXPECT_FLOAT_EQ(e->tint.r, 1.0f);
+  EXPECT_NEAR(e->tint.a, 128 / 255.0, 1e-6);
+  EXPECT_EQ(e->stat.baseValue, 10);
+  EXPECT_EQ(e->stat.scale, 1);  // missing members keep defaults
+  EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
+  SceneObject* mount = obj->GetTransform().Find("Mount")->GetSceneObject();
+  EXPECT_EQ(e->other.Get(), mount);
+  EXPECT_EQ(e->recorder.Get(), mount->GetComponent<Recorder>());
+  EXPECT_EQ(e->mount.Get(), &mount->GetTransform());
+  ASSERT_EQ(e->named.size(), 1u);
+  EXPECT_EQ(e->named[0].target.Get(), mount->GetComponent<Recorder>());
+  EXPECT_EQ(obj->GetTag(), "Hero");
+  EXPECT_EQ(obj->GetLayer(), 9);
+  // +90 about y takes local +x to world -z.
+  Engine::Vector3 p = obj->GetTransform().TransformPoint({1, 0, 0});
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.z, 3 - 2, 1e-5);
+}
+
+TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"name": "A", "components": [{"type": "Helth"}]})", "object 'A': field 'components[0]': unknown component type 'Helth'"},
+      {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Everything", "count": "three"}]}]})",
+       "object 'A/B': field 'Everything.count': expected a whole number, got \"three\""},
+      {R"({"name": "A", "components": [{"type": "Everything", "colour": "PURPLE"}]})",
+       "field 'Everything.colour': expected one of RED, GREEN, BLUE or a number, got \"PURPLE\""},
+      {R"({"name": "A", "components": [{"type": "Everything", "stat": {"base": 1}}]})",
+       "field 'Everything.stat.base': unknown field"},
+      {R"({"name": "A", "components": [{"type": "Everything", "small": 300}]})", "field 'Everything.small': 300 is out of range"},
+      {R"({"name": "A", "components": [{"type": "Everything", "numbers": [1, "x"]}]})",
+       "field 'Everything.numbers[1]': expected a whole number"},
+      {R"({"name": "A", "components": [{"type": "Everything", "other": "Nowhere"}]})",
+       "field 'Everything.other': dangling reference: no object at path 'Nowhere'"},
+      {R"({"name": "A", "components": [{"type": "Everything", "recorder": ""}]})",
+       "field 'Everything.recorder': object '' has nothing of the referenced type"},
+      {R"({"name": "A", "colour": 1})", "object 'A': field 'colour': unknown object member"},
+      {R"({"name": "A", "components": [{"type": "Everything"}], )", "malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error = LoadError("prefabs/bad.prefab.json", c.json);
+    EXPECT_NE(error.find("bad.prefab.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(ContentTest, CatalogAddressesAndPrefabInstances) {
+  Write("prefabs/units/soldier.prefab.json",
+        R"({"name": "Soldier", "components": [{"type": "Everything", "count": 1, "text": "base"}]})");
+  Write("scenes/battle.scene.json", R"({"objects": [
+      {"prefab": "prefabs/units/soldier", "name": "S1", "components": [{"type": "Everything", "count": 5}]},
+      {"prefab": "soldier", "transform": {"position": [3, 0, 0]}},
+      {"name": "Holder", "components": [{"type": "Everything", "other": {"asset": "prefabs/units/soldier"}}]}]})");
+  Write("lang/en.txt", "hello");
+  Write("LuaRoot.bytes", std::string("\x1f\x8b\x00", 3));
+  Write("a/dup.txt", "1");
+  Write("b/dup.txt", "2");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  Engine::Catalog::SetCurrent(&catalog);
+  EXPECT_EQ(catalog.KindOf("LuaRoot"), Engine::AssetKind::Binary);
+  EXPECT_EQ(catalog.LoadText("lang/en")->GetText(), "hello");
+  EXPECT_EQ(catalog.LoadText("LuaRoot")->GetBytes().size(), 3u);
+  EXPECT_FALSE(catalog.Has("dup"));  // a shared file name is not an address
+  EXPECT_TRUE(catalog.Has("a/dup"));
+
+  Engine::SceneManager::LoadSceneNow("scenes/battle");
+  SceneObject* s1 = SceneObject::Find("S1");
+  SceneObject* s2 = SceneObject::Find("Soldier");  // instance keeps the template's name
+  ASSERT_NE(s1, nullptr);
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(s1->GetComponent<Everything>()->count, 5);
+  EXPECT_EQ(s1->GetComponent<Everything>()->text, "base");  // patch keeps unnamed fields
+  EXPECT_EQ(s1->Components().size(), 1u);
+  EXPECT_EQ(s2->GetTransform().GetPosition().x, 3);
+  // An asset reference points at the template itself, not a copy.
+  auto* holder = SceneObject::Find("Holder")->GetComponent<Everything>();
+  EXPECT_EQ(holder->other.Get(), catalog.LoadPrefab("prefabs/units/soldier"));
+  EXPECT_FALSE(holder->other->IsActiveInHierarchy());
+  Engine::Catalog::SetCurrent(nullptr);
+}
+
+TEST_F(ContentTest, InstantiateRemapsInsideReferencesAndKeepsOutsideOnes) {
+  SceneObject* outside = Spawn(R"({"name": "Outside"})");
+  SceneObject* tmpl = MakeTemplate(R"({"name": "T", "active": false,
+    "components": [{"type": "Everything", "text": "x", "numbers": [4, 5],
+      "recorder": "Body/Head", "named": [{"name": "n", "target": "Body/Head"}]}],
+    "children": [{"name": "Body", "children": [{"name": "Head", "components": [{"type": "Recorder"}]}]}]})");
+  tmpl->GetComponent<Everything>()->other = outside;
+  SceneObject* copy = Engine::Instantiate(*tmpl);
+  auto* e = copy->GetComponent<Everything>();
+  auto* head = copy->GetTransform().Find("Body/Head")->GetSceneObject()->GetComponent<Recorder>();
+  EXPECT_EQ(copy->GetName(), "T");
+  EXPECT_FALSE(copy->IsActiveSelf());
+  EXPECT_EQ(e->text, "x");
+  EXPECT_EQ(e->numbers, (std::vector<int>{4, 5}));
+  EXPECT_EQ(e->recorder.Get(), head);
+  EXPECT_EQ(e->named[0].target.Get(), head);
+  EXPECT_NE(head, tmpl->GetTransform().Find("Body/Head")->GetSceneObject()->GetComponent<Recorder>());
+  EXPECT_EQ(e->other.Get(), outside);
+  EXPECT_NE(copy->GetInstanceID(), tmpl->GetInstanceID());
+}
+
+TEST_F(ContentTest, LookupsByTypeNameAndInChildren) {
+  SceneObject* root = Spawn(R"({"name": "R", "children": [
+      {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "off"}]},
+      {"name": "On", "components": [{"type": "Recorder", "label": "on"}]}]})");
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>()->label, "on");
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true)->label, "off");
+  std::vector<Recorder*> all;
+  root->GetComponentsInChildren(all, true);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(root->GetTransform().Find("On")->GetSceneObject()->GetComponent("Recorder"), nullptr);
+  EXPECT_EQ(root->GetComponent("Recorder"), nullptr);
+  SceneObject* on = root->GetTransform().Find("On")->GetSceneObject();
+  EXPECT_EQ(on->GetComponentInParent<Engine::Transform>(), &on->GetTransform());
+  EXPECT_EQ(SceneObject::Find("R/On"), on);
+  EXPECT_EQ(SceneObject::Find("Off"), nullptr);  // inactive objects are not found
+}
+
+}  // namespace
+}  // namespace Varnok::Testing

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/error.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "engine/tasks/task.h"
+#include "tests/engine/probe_components.h"
+#include "tests/support/test_world.h"
+
+namespace Varnok::Testing {
+namespace {
+
+using Engine::Delegate;
+using Engine::Event;
+
+struct Listener {
+  std::vector<std::string>* trace;
+  std::string name;
+  void On(int v) { trace->push_back(name + std::to_string(v)); }
+};
+
+TEST(EventTest, SubscriptionOrderDuplicatesAndRemoval) {
+  std::vector<std::string> trace;
+  Listener a{&trace, "a"}, b{&trace, "b"};
+  Event<int> e;
+  e.Add(&a, &Listener::On);
+  e.Add(&b, &Listener::On);
+  e.Add(&a, &Listener::On);  // twice: called twice
+  e.Raise(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a1", "b1", "a1"}));
+  trace.clear();
+  EXPECT_TRUE(e.Remove(&a, &Listener::On));  // the last matching entry goes
+  e.Raise(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a2", "b2"}));
+  EXPECT_TRUE(e.Remove(&a, &Listener::On));
+  EXPECT_FALSE(e.Remove(&a, &Listener::On));
+  EXPECT_EQ(e.Count(), 1u);
+}
+
+TEST(EventTest, RaiseWalksTheListAsItWasWhenItBegan) {
+  std::vector<std::string> trace;
+  Event<int> e;
+  Listener late{&trace, "late"};
+  Delegate<int> first = Delegate<int>::Lambda([&](int v) {
+    trace.push_back("first" + std::to_string(v));
+    e.Add(&late, &Listener::On);  // added during the raise: not called by it
+  });
+  Delegate<int> second = Delegate<int>::Lambda([&](int v) { trace.push_back("second" + std::to_string(v)); });
+  e.Add(first);
+  e.Add(Delegate<int>::Lambda([&](int) { e.Remove(second); }));  // removed during the raise: still called
+  e.Add(second);
+  e.Raise(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"first1", "second1"}));
+  trace.clear();
+  e.Raise(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"first2", "late2"}));
+}
+
+TEST(EventTest, KeyedDelegatesShareIdentity) {
+  int calls = 0;
+  int owner = 0;
+  Event<> e;
+  e.Add(Delegate<>::Keyed(&owner, 7, [&] { ++calls; }));
+  EXPECT_TRUE(e.Remove(Delegate<>::Keyed(&owner, 7, [] {})));
+  EXPECT_FALSE(e.Remove(Delegate<>::Keyed(&owner, 8, [] {})));
+  e.Raise();
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(RandomTest, SequenceForASeedIsPinned) {
+  Engine::Random r(42);
+  std::vector<uint32_t> raw;
+  for (int i = 0; i < 4; ++i) raw.push_back(r.NextUInt());
+  // PCG32 XSH RR seeded (42, stream 54): the reference generator's published first outputs.
+  EXPECT_EQ(raw, (std::vector<uint32_t>{0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u}));
+  Engine::Random a(7), b(7);
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.Range(0, 100);
+    ASSERT_EQ(x, b.Range(0, 100));
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, 100);
+    float f = a.Value();
+    ASSERT_EQ(f, b.Value());
+    ASSERT_GE(f, 0.0f);
+    ASSERT_LE(f, 1.0f);
+    ASSERT_LE(a.InsideUnitSphere().SqrMagnitude(), 1.0f);
+    b.InsideUnitSphere();
+    float ang = a.Angle();
+    b.Angle();
+    ASSERT_GE(ang, 0.0f);
+    ASSERT_LT(ang, 360.0f);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(MathTest, RotationsAreLeftHandedDegrees) {
+  using Engine::Quaternion;
+  using Engine::Vector3;
+  Vector3 x = Quaternion::Euler(0, 90, 0) * Vector3(1, 0, 0);
+  EXPECT_NEAR(x.z, -1, 1e-6);
+  Vector3 f = Quaternion::Euler(0, 90, 0) * Vector3::Forward();
+  EXPECT_NEAR(f.x, 1, 1e-6);
+  const Vector3 angles[] = {{10, 20, 30}, {0, 270, 0}, {80, 190, 5}, {350, 0, 45}};
+  for (Vector3 e : angles) {
+    Vector3 back = Quaternion::Euler(e).EulerAngles();
+    EXPECT_LT(Quaternion::Angle(Quaternion::Euler(e), Quaternion::Euler(back)), 1e-2) << e.x << " " << e.y << " " << e.z;
+  }
+  Quaternion look = Quaternion::LookRotation({1, 0, 1});
+  EXPECT_NEAR(look.EulerAngles().y, 45, 1e-3);
+}
+
+class TaskProbe : public Recorder {};
+
+class TaskTest : public TestWorld {
+ protected:
+  TaskTest() { RegisterProbeTypes(); }
+};
+
+Engine::Task GameTimer(std::vector<std::string>& trace) {
+  co_await Engine::WaitSeconds{0.5};
+  trace.push_back("game");
+}
+Engine::Task RealTimer(std::vector<std::string>& trace) {
+  co_await Engine::WaitRealtime{0.5};
+  trace.push_back("real");
+}
+Engine::Task Frames(std::vector<std::string>& trace) {
+  trace.push_back("start");
+  co_await Engine::WaitFrames{2};
+  trace.push_back("frames");
+  co_await GameTimer(trace);  // a task may await a task
+  trace.push_back("after");
+}
+
+TEST_F(TaskTest, GameTimeStopsAtScaleZeroRealTimeDoesNot) {
+  std::vector<std::string> trace;
+  auto* owner = Spawn(R"({"name": "O", "components": [{"type": "Recorder"}]})")->GetComponent<Recorder>();
+  owner->StartTask(GameTimer(trace));
+  owner->StartTask(RealTimer(trace));
+  Engine::Time::SetTimeScale(0);
+  for (int i = 0; i < 40; ++i) engine().Tick(0.02);
+  EXPECT_EQ(trace, (std::vector<std::string>{"real"}));
+  Engine::Time::SetTimeScale(1);
+  RunFor(0.5);
+  EXPECT_EQ(trace, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST_F(TaskTest, FramesNestingAndStopOnDeactivation) {
+  std::vector<std::string> trace;
+  auto* obj = Spawn(R"({"name": "O", "components": [{"type": "Recorder"}]})");
+  auto* owner = obj->GetComponent<Recorder>();
+  owner->StartTask(Frames(trace));
+  EXPECT_EQ(trace, (std::vector<std::string>{"start"}));
+  // Started during frame 0: resumes in frame 2, the third tick.
+  Step(2);
+  EXPECT_EQ(trace.size(), 1u);
+  Step(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"start", "frames"}));
+  RunFor(0.6);
+  EXPECT_EQ(trace.back(), "after");
+
+  trace.clear();
+  owner->StartTask(GameTimer(trace));
+  owner->SetEnabled(false);  // disabling the behaviour does not stop its tasks
+  RunFor(0.6);
+  EXPECT_EQ(trace, (std::vector<std::string>{"game"}));
+  owner->SetEnabled(true);
+  owner->StartTask(GameTimer(trace));
+  obj->SetActive(false);  // deactivating its object does
+  obj->SetActive(true);
+  RunFor(0.6);
+  EXPECT_EQ(trace, (std::vector<std::string>{"game"}));
+  EXPECT_EQ(engine().Tasks().Count(), 0u);
+}
+
+TEST_F(TaskTest, SettingsReadSectionsWithDefaults) {
+  Engine::Settings::LoadText(R"({"engine": {"fixedStep": 0.01}, "demo": {"name": "x"}})", "(test)");
+  EXPECT_EQ(Engine::EngineOptions::FromSettings().fixedStep, 0.01);
+  EXPECT_EQ(Engine::Settings::GetString("demo.name", "y"), "x");
+  EXPECT_EQ(Engine::Settings::GetString("demo.other", "y"), "y");
+  Engine::Settings::Set("demo.count", "3");
+  EXPECT_EQ(Engine::Settings::GetInt("demo.count", 0), 3);
+  EXPECT_THROW(Engine::Settings::LoadText("{", "(bad)"), Engine::ContentError);
+}
+
+}  // namespace
+}  // namespace Varnok::Testing

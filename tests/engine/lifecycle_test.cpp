@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "tests/engine/probe_components.h"
+#include "tests/support/test_world.h"
+
+namespace Varnok::Testing {
+namespace {
+
+using Engine::SceneObject;
+using Strings = std::vector<std::string>;
+
+class LifecycleTest : public TestWorld {
+ protected:
+  LifecycleTest() {
+    RegisterProbeTypes();
+    Recorder::Trace().clear();
+  }
+  // Trace entries other than the per-step and per-frame ones.
+  static Strings Events() {
+    Strings out;
+    for (const std::string& s : Recorder::Trace())
+      if (s.find("Update") == std::string::npos) out.push_back(s);
+    return out;
+  }
+};
+
+struct LifecycleCase {
+  const char* name;
+  std::function<void(LifecycleTest&)> run;
+  Strings expected;
+};
+
+TEST_F(LifecycleTest, OrdersOfCallbacks) {
+  const std::vector<LifecycleCase> cases = {
+      {"instantiated active object, then one frame",
+       [](LifecycleTest& t) {
+         t.Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+         t.Step();
+       },
+       {"A.Awake", "A.OnEnable", "A.Start"}},
+      {"activate parent with inactive child",
+       [](LifecycleTest& t) {
+         SceneObject* p = t.Spawn(R"({"name": "P", "active": false, "components": [{"type": "Recorder"}],
+           "children": [{"name": "C", "active": false, "components": [{"type": "Recorder"}]}]})");
+         Recorder::Trace().push_back("-");
+         p->SetActive(true);
+         Recorder::Trace().push_back("-");
+         p->GetTransform().GetChild(0)->GetSceneObject()->SetActive(true);
+       },
+       {"-", "P.Awake", "P.OnEnable", "-", "C.Awake", "C.OnEnable"}},
+      {"parent before children on activation and deactivation",
+       [](LifecycleTest& t) {
+         SceneObject* p = t.Spawn(R"({"name": "P", "components": [{"type": "Recorder"}],
+           "children": [{"name": "C", "components": [{"type": "Recorder"}]}]})");
+         p->SetActive(false);
+       },
+       {"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable", "P.OnDisable", "C.OnDisable"}},
+      {"disable a later behaviour inside OnEnable",
+       [](LifecycleTest& t) {
+         SceneObject* tmpl = t.MakeTemplate(R"({"name": "A", "active": false,
+           "components": [{"type": "Recorder", "label": "a1"}, {"type": "Recorder", "label": "a2"}]})");
+         SceneObject* a = Engine::Instantiate(*tmpl);
+         auto* a1 = static_cast<Recorder*>(a->Components()[0]);
+         auto* a2 = static_cast<Recorder*>(a->Components()[1]);
+         a1->onCallback = [a2](Recorder&, const char* what) {
+           if (std::string(what) == "OnEnable") a2->SetEnabled(false);
+         };
+         a->SetActive(true);
+         t.Step();
+       },
+       {"A:a1.Awake", "A:a1.OnEnable", "A:a2.Awake", "A:a1.Start"}},
+      {"a behaviour disabling itself in OnEnable gets OnDisable and no Start",
+       [](LifecycleTest& t) {
+         SceneObject* tmpl = t.MakeTemplate(R"({"name": "A", "active": false, "components": [{"type": "Recorder"}]})");
+         SceneObject* a = Engine::Instantiate(*tmpl);
+         auto* r = static_cast<Recorder*>(a->Components()[0]);
+         r->onCallback = [](Recorder& self, const char* what) {
+           if (std::string(what) == "OnEnable") self.SetEnabled(false);
+         };
+         a->SetActive(true);
+         t.Step();
+       },
+       {"A.Awake", "A.OnEnable", "A.OnDisable"}},
+      {"destroy another object during Update",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+         SceneObject* b = t.Spawn(R"({"name": "B", "components": [{"type": "Recorder"}]})");
+         Engine::Ref<SceneObject> bref(b);
+         static_cast<Recorder*>(a->Components()[0])->onCallback = [bref](Recorder&, const char* what) {
+           if (std::string(what) == "Update" && bref) Engine::Object::Destroy(bref.Get());
+         };
+         t.Step();
+         Recorder::Trace().push_back("-");
+         t.Step();
+       },
+       // B still updates in the frame it is destroyed; it goes at the frame's end.
+       {"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start", "B.OnDisable", "B.OnDestroy", "-"}},
+      {"copy of an inactive template wakes on first activation",
+       [](LifecycleTest& t) {
+         SceneObject* tmpl = t.MakeTemplate(R"({"name": "T", "active": false, "components": [{"type": "Recorder"}]})");
+         SceneObject* copy = Engine::Instantiate(*tmpl);
+         t.Step();
+         Recorder::Trace().push_back("-");
+         copy->SetActive(true);
+         copy->SetActive(false);
+         copy->SetActive(true);
+       },
+       {"-", "T.Awake", "T.OnEnable", "T.OnDisable", "T.OnEnable"}},
+      {"templates never receive callbacks",
+       [](LifecycleTest& t) {
+         t.MakeTemplate(R"({"name": "T", "components": [{"type": "Recorder"}]})");
+         t.Step(3);
+       },
+       {}},
+      {"destroying a parent disables the whole tree before any OnDestroy",
+       [](LifecycleTest& t) {
+         SceneObject* p = t.Spawn(R"({"name": "P", "components": [{"type": "Recorder"}],
+           "children": [{"name": "C", "components": [{"type": "Recorder"}]}]})");
+         Recorder::Trace().clear();
+         Engine::Object::Destroy(p);
+         t.Step();
+       },
+       {"P.Start", "C.Start", "P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}},
+      {"delayed destruction waits for game time",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+         Engine::Object::Destroy(a, 0.1f);
+         t.Step(4);
+         Recorder::Trace().push_back("-");
+         t.Step(1);
+       },
+       {"A.Awake", "A.OnEnable", "A.Start", "-", "A.OnDisable", "A.OnDestroy"}},
+  };
+  for (const LifecycleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder::Trace().clear();
+    c.run(*this);
+    EXPECT_EQ(Events(), c.expected);
+    // Each case starts from an empty scene.
+    std::vector<SceneObject*> roots = engine().ActiveScene().GetRootObjects();
+    for (SceneObject* r : roots) Engine::Object::DestroyImmediate(r);
+  }
+}
+
+TEST_F(LifecycleTest, StepAndFrameCallbacksKeepTheirOrder) {
+  Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+  Recorder::Trace().clear();
+  engine().Tick(0.05f);  // two physics steps and one frame
+  EXPECT_EQ(Recorder::Trace(), (Strings{"A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+  EXPECT_EQ(Engine::Time::PhysicsStepCount(), 2);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndPlayGoesOn) {
+  SceneObject* a = Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+  static_cast<Recorder*>(a->Components()[0])->onCallback = [](Recorder&, const char* what) {
+    if (std::string(what) == "Update") throw std::runtime_error("boom");
+  };
+  Step(2);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "exception in Recorder.Update: boom"));
+  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);
+}
+
+TEST_F(LifecycleTest, RefReadsNullAfterDestroyAtFrameEnd) {
+  SceneObject* a = Spawn(R"({"name": "A", "components": [{"type": "Recorder"}], "children": [{"name": "C"}]})");
+  Engine::Ref<SceneObject> obj(a);
+  Engine::Ref<Recorder> comp(static_cast<Recorder*>(a->Components()[0]));
+  Engine::Ref<SceneObject> child(a->GetTransform().GetChild(0)->GetSceneObject());
+  int id = a->GetInstanceID();
+  EXPECT_NE(id, 0);
+  Engine::Object::Destroy(a);
+  EXPECT_TRUE(obj);  // still there until the frame ends
+  Step();
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ(comp, nullptr);
+  EXPECT_EQ(child, nullptr);
+  // A new object may reuse the slot but never the old handle's record.
+  SceneObject* b = SceneObject::Create("B");
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_NE(b->GetInstanceID(), id);
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesAndKeepsPersistentObjects) {
+  SceneObject* keep = Spawn(R"({"name": "Keep", "components": [{"type": "Recorder"}]})");
+  SceneObject* lose = Spawn(R"({"name": "Lose", "components": [{"type": "Recorder"}]})");
+  Engine::SceneManager::DontDestroyOnLoad(keep);
+  Engine::Ref<SceneObject> keepRef(keep), loseRef(lose);
+  int unloaded = 0;
+  Engine::SceneManager::SceneUnloaded().Add(Engine::Delegate<Engine::Scene&>::Lambda([&](Engine::Scene&) { ++unloaded; }));
+  engine().SetSceneSource([](Engine::Scene& scene, const std::string&) {
+    Engine::SceneObjectFactory::AddRoot(scene, *Engine::SceneObjectFactory::Make("Fresh"));
+  });
+  Recorder::Trace().clear();
+  auto op = Engine::SceneManager::LoadScene("next");
+  EXPECT_FALSE(op->isDone);
+  Step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(keepRef);
+  EXPECT_EQ(loseRef, nullptr);
+  EXPECT_EQ(unloaded, 1);
+  EXPECT_NE(SceneObject::Find("Fresh"), nullptr);
+  EXPECT_NE(SceneObject::Find("Keep"), nullptr);
+  EXPECT_EQ(Events(), (Strings{"Keep.Start", "Lose.Start", "Lose.OnDisable", "Lose.OnDestroy"}));
+  Engine::SceneManager::SceneUnloaded().Clear();
+}
+
+}  // namespace
+}  // namespace Varnok::Testing

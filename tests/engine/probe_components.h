@@ -1,0 +1,112 @@
+#pragma once
+// Small component types the engine tests build scenes from.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/enum_names.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Testing {
+
+// Every callback appends "<object>.<callback>" to Trace().
+class Recorder : public Engine::Behaviour {
+  VARNOK_OBJECT(Recorder, Engine::Behaviour)
+ public:
+  static std::vector<std::string>& Trace();
+  std::string label;
+  std::function<void(Recorder&, const char*)> onCallback;  // run after recording
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("label", label);
+  }
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* what);
+};
+
+enum class Colour { RED = 1, GREEN = 2, BLUE = 4 };
+VARNOK_ENUM(Colour, RED, GREEN, BLUE)
+
+struct Stat {
+  float baseValue = 0;
+  float scale = 1;
+  template <class V>
+  void Fields(V& v) {
+    v("baseValue", baseValue);
+    v("scale", scale);
+  }
+};
+
+struct Named {
+  std::string name;
+  Engine::Ref<Engine::Component> target;
+  template <class V>
+  void Fields(V& v) {
+    v("name", name);
+    v("target", target);
+  }
+};
+
+// One field of every kind the field lists support.
+class Everything : public Engine::Behaviour {
+  VARNOK_OBJECT(Everything, Engine::Behaviour)
+ public:
+  bool flag = false;
+  int count = 0;
+  uint8_t small = 0;
+  float ratio = 0;
+  double precise = 0;
+  std::string text;
+  Colour colour = Colour::RED;
+  Engine::Vector2 offset;
+  Engine::Vector3 position;
+  Engine::Quaternion rotation;
+  Engine::Color tint;
+  Stat stat;
+  std::vector<int> numbers;
+  std::vector<Named> named;
+  Engine::Ref<Engine::SceneObject> other;
+  Engine::Ref<Recorder> recorder;
+  Engine::Ref<Engine::Transform> mount;
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("flag", flag);
+    v("count", count);
+    v("small", small);
+    v("ratio", ratio);
+    v("precise", precise);
+    v("text", text);
+    v("colour", colour);
+    v("offset", offset);
+    v("position", position);
+    v("rotation", rotation);
+    v("tint", tint);
+    v("stat", stat);
+    v("numbers", numbers);
+    v("named", named);
+    v("other", other);
+    v("recorder", recorder);
+    v("mount", mount);
+  }
+};
+
+void RegisterProbeTypes();
+
+}  // namespace Varnok::Testing
