@@ -6,6 +6,7 @@
 
 namespace Varnok::Engine {
 using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
 
 namespace {
 const json& J(const void* p) { return *static_cast<const json*>(p); }
@@ -87,21 +88,21 @@ DataDocument DataDocument::Parse(std::string_view text, const std::string& sourc
 }
 
 struct DumpContext::Impl {
-  json root;
-  std::vector<json*> stack;
+  ojson root;
+  std::vector<ojson*> stack;
   std::string pendingKey;
   bool hasKey = false;
-  json& Place(json value) {
+  ojson& Place(ojson value) {
     if (stack.empty()) {
       root = std::move(value);
       return root;
     }
-    json& top = *stack.back();
+    ojson& top = *stack.back();
     if (top.is_array()) {
       top.push_back(std::move(value));
       return top.back();
     }
-    json& slot = top[pendingKey];
+    ojson& slot = top[pendingKey];
     slot = std::move(value);
     hasKey = false;
     return slot;
@@ -109,9 +110,9 @@ struct DumpContext::Impl {
 };
 DumpContext::DumpContext() : impl_(std::make_unique<Impl>()) {}
 DumpContext::~DumpContext() = default;
-void DumpContext::BeginObject() { impl_->stack.push_back(&impl_->Place(json::object())); }
+void DumpContext::BeginObject() { impl_->stack.push_back(&impl_->Place(ojson::object())); }
 void DumpContext::EndObject() { impl_->stack.pop_back(); }
-void DumpContext::BeginArray() { impl_->stack.push_back(&impl_->Place(json::array())); }
+void DumpContext::BeginArray() { impl_->stack.push_back(&impl_->Place(ojson::array())); }
 void DumpContext::EndArray() { impl_->stack.pop_back(); }
 void DumpContext::Key(std::string_view key) {
   impl_->pendingKey = std::string(key);

@@ -1,0 +1,36 @@
+// varnok dump ADDRESS: print a prefab's or scene's objects with every field.
+#include <cstdio>
+
+#include "app/command.h"
+#include "app/runtime.h"
+#include "engine/core/log.h"
+#include "engine/data/catalog.h"
+#include "engine/data/dump.h"
+#include "engine/engine.h"
+
+namespace Varnok::App {
+namespace {
+
+int RunDump(const Args& args) {
+  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
+  RegisterAllTypes();
+  Engine::Engine engine;
+  auto catalog = OpenContent(args.Get("--content", "content"));
+  std::string address = args.Get("ADDRESS");
+  if (catalog->Has(address) && catalog->KindOf(address) == Engine::AssetKind::Prefab) {
+    std::printf("%s\n", Engine::DumpTree(*catalog->LoadPrefab(address)).c_str());
+    return 0;
+  }
+  Engine::Scene& scene = Engine::SceneManager::LoadSceneNow(address);
+  std::printf("%s\n", Engine::DumpTrees(scene.GetRootObjects()).c_str());
+  return 0;
+}
+
+Command dump{{"dump",
+              "Print a prefab's or a scene's objects, transforms and component fields as JSON",
+              {Positional("ADDRESS", "prefab or scene address in the content directory, or a scene file"),
+               Option("--content", "content directory", "content")},
+              RunDump}};
+
+}  // namespace
+}  // namespace Varnok::App
