@@ -1,8 +1,14 @@
 #include "engine/register_types.h"
 
 #include "engine/data/assets.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/kinematic_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace Varnok::Engine {
 
@@ -15,6 +21,13 @@ void RegisterEngineTypes() {
   SceneObject::StaticType();
   TextAsset::StaticType();
   DataAsset::StaticType();
+  Collider::StaticType();
+  SphereCollider::StaticType();
+  BoxCollider::StaticType();
+  KinematicBody::StaticType();
+  Text::StaticType();
+  Image::StaticType();
+  Button::StaticType();
 }
 
 }  // namespace Varnok::Engine

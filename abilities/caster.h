@@ -1,0 +1,55 @@
+#pragma once
+// Caster: polls the unit's automatic spells at a fixed interval and casts the
+// first one, in priority order, whose conditions hold; also casts spells on
+// request. A spell with an animation is cast at the animation's strike point.
+#include <vector>
+
+#include "combat/animation_param.h"
+#include "engine/core/ref.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok::Combat {
+class Unit;
+}
+namespace Varnok::Combat::Abilities {
+class AutoSpell;
+class Spell;
+}  // namespace Varnok::Combat::Abilities
+
+namespace Varnok::Combat::Components {
+
+class Caster : public Engine::Behaviour {
+  VARNOK_OBJECT(Caster, Engine::Behaviour)
+ public:
+  float pollInterval = 0;  // seconds between polls; 0: no automatic casting
+
+  // Inserted before the first spell of strictly greater priority.
+  void Register(Abilities::AutoSpell* spell);
+  void Unregister(Abilities::AutoSpell* spell);
+  // Checks, pays and casts (or starts the cast animation); false when the
+  // spell cannot be cast now.
+  bool CastSpell(Abilities::Spell* spell);
+
+  const std::vector<Engine::Ref<Abilities::AutoSpell>>& GetSpells() const { return spells_; }
+  double GetLastPollTime() const { return lastPollTime_; }
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("pollInterval", pollInterval);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void FixedUpdate() override;
+
+ private:
+  void OnAnimationEvent(Engine::Ref<Engine::Object> arg, AnimationEventType type);
+
+  Engine::Ref<Unit> unit_;
+  double lastPollTime_ = 0;
+  std::vector<Engine::Ref<Abilities::AutoSpell>> spells_;
+};
+
+}  // namespace Varnok::Combat::Components

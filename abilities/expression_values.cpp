@@ -1,0 +1,56 @@
+#include "abilities/expression_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "abilities/buff.h"
+#include "engine/core/error.h"
+#include "engine/scene/scene_object.h"
+
+namespace Varnok::Combat::Utils {
+
+namespace {
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+int64_t ParseEnumValue(std::string_view value, std::span<const Engine::EnumEntry> names, std::string_view what,
+                       const std::string& owner) {
+  std::string_view v = Trim(value);
+  for (const Engine::EnumEntry& e : names)
+    if (e.name == v) return e.value;
+  int64_t number = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+  if (ec == std::errc() && end == v.data() + v.size() && !v.empty())
+    for (const Engine::EnumEntry& e : names)
+      if (e.value == number) return number;
+  std::string members;
+  for (const Engine::EnumEntry& e : names) members += (members.empty() ? "" : ", ") + std::string(e.name);
+  throw Engine::ContentError(
+      fmt::format("{}: value '{}' is not a {} (expected one of {})", owner, value, what, members));
+}
+
+float ParseDecimal(std::string_view value, const std::string& owner) {
+  std::string_view v = Trim(value);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  float number = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+    throw Engine::ContentError(fmt::format("{}: value '{}' is not a decimal number", owner, value));
+  return number;
+}
+
+Engine::Ref<Buffs::Buff> ResolveBuff(const Engine::Ref<Engine::SceneObject>& ref, const std::string& owner) {
+  Engine::SceneObject* obj = ref.Get();
+  Buffs::Buff* buff = obj ? obj->GetComponent<Buffs::Buff>() : nullptr;
+  if (!buff)
+    throw Engine::ContentError(fmt::format("{}: objectReference {} has no Buff component", owner,
+                                           obj ? "'" + obj->GetName() + "'" : std::string("(none)")));
+  return buff;
+}
+
+}  // namespace Varnok::Combat::Utils

@@ -1,0 +1,85 @@
+#pragma once
+// Actor: the bridge between the simulation and the unit's animated model.
+// Combat code requests animations here; the strike and completion events run
+// on the simulation clock scaled by PlaySpeed, and the request reaches the
+// model's player after the frame's updates. It also turns and mirrors the model.
+#include <string>
+#include <vector>
+
+#include "combat/animation_param.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok {
+class AnimationPlayer;
+}
+namespace Varnok::Combat {
+class Unit;
+}
+
+namespace Varnok::Combat::Components {
+
+// Receives STRIKE and COMPLETED with the argument given to Play.
+using AnimationCallback = Engine::Delegate<Engine::Ref<Engine::Object>, AnimationEventType>;
+
+class Actor : public Engine::Behaviour {
+  VARNOK_OBJECT(Actor, Engine::Behaviour)
+ public:
+  bool lockDirection = false;  // never turn or mirror the model
+
+  void Play(const std::string& action, bool isLooping);
+  void Play(const AnimationParam& param, const AnimationCallback& callback, Engine::Ref<Engine::Object> arg);
+  void BlockingPlay(const AnimationParam& param, const AnimationCallback& callback, Engine::Ref<Engine::Object> arg);
+  // Stops blocking and drops the callback; the animation itself goes on.
+  void Cancel();
+  const AnimationParam& GetCurrentAnimation() const { return animationParam_; }
+  void LookAt(Engine::Vector3 position);
+  void AttachPlayer(AnimationPlayer* player);
+
+  bool IsBlocking() const { return isBlocking_; }
+  void SetIsBlocking(bool blocking) { isBlocking_ = blocking; }
+  bool IsFlipped() const { return flipped_; }
+  float GetTilt() const { return tilt_; }
+  AnimationPlayer* GetAnimationPlayer() const { return animationPlayer_.Get(); }
+  const std::vector<Engine::Ref<AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
+  float GetCurrentPlayTime() const { return currentPlayTime_; }
+  bool HasCallback() const { return static_cast<bool>(eventCallback_); }
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("lockDirection", lockDirection);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+ private:
+  void OnPlaySpeedChanged(float speed);
+  void DropCallback();
+  float PlaySpeed() const;
+
+  Engine::Ref<Unit> unit_;
+  bool flipped_ = false;
+  float tilt_ = 0;
+  Engine::Ref<AnimationPlayer> animationPlayer_;
+  AnimationParam animationParam_;
+  AnimationCallback eventCallback_;
+  Engine::Ref<Engine::Object> callbackArg_;
+  std::string requestedAction_;
+  bool requestedLoop_ = false;
+  float currentPlayTime_ = 0;
+  bool strikeTriggered_ = false;
+  std::vector<Engine::Ref<AnimationPlayer>> animationPlayers_;
+  bool isBlocking_ = false;
+  bool subscribed_ = false;
+};
+
+}  // namespace Varnok::Combat::Components

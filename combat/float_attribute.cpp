@@ -1,0 +1,37 @@
+#include "combat/float_attribute.h"
+
+namespace Varnok::Combat {
+
+void FloatAttribute::SetBaseValue(float v) {
+  if (v == baseValue) return;
+  baseValue = v;
+  ChangedEvent.Raise(GetActualValue());
+}
+
+void FloatAttribute::SetDelta(float v) {
+  if (v == delta) return;
+  delta = v;
+  ChangedEvent.Raise(GetActualValue());
+}
+
+void FloatAttribute::SetScale(float v) {
+  if (v == scale) return;
+  scale = v;
+  ChangedEvent.Raise(GetActualValue());
+}
+
+void FloatAttribute::Apply(const FloatAttribute& m) {
+  baseValue += m.baseValue;
+  delta += m.delta;
+  scale *= m.scale;
+  ChangedEvent.Raise(GetActualValue());
+}
+
+void FloatAttribute::Remove(const FloatAttribute& m) {
+  baseValue -= m.baseValue;
+  delta -= m.delta;
+  scale /= m.scale;
+  ChangedEvent.Raise(GetActualValue());
+}
+
+}  // namespace Varnok::Combat

@@ -1,0 +1,94 @@
+#pragma once
+// Melee: close-combat bookkeeping. Searches for an opponent now and then
+// (near the unit, or near the end of its path), reports finds to the state
+// machine, and records who targets whom: one Target per unit, and the list
+// TargetOf of the units that have this one as their target.
+#include <memory>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok::Combat {
+class Unit;
+}
+namespace Varnok::Combat::Utils {
+template <class T>
+class Filter;
+template <class T>
+class Sorter;
+class FilterExpression;
+class SorterExpression;
+}  // namespace Varnok::Combat::Utils
+
+namespace Varnok::Combat::Components {
+
+class Melee : public Engine::Behaviour {
+  VARNOK_OBJECT(Melee, Engine::Behaviour)
+ public:
+  Melee();
+  ~Melee() override;
+
+  // ---- serialised ----
+  int maxTargetOf = 0;       // the most attackers accepted; at that many, no search
+  bool blockTarget = false;  // hold an idle opponent in place and walk to it
+  float findInterval = 0;    // seconds between searches; 0: no search
+  float findRange = 0;
+  Engine::Ref<Utils::FilterExpression> targetFilter;
+  Engine::Ref<Utils::SorterExpression> targetSorter;
+  Engine::Vector2 targetOffset;  // this unit's half of the standing offset
+
+  Engine::Event<Unit*> TargetFoundEvent;  // a search found a candidate
+  Engine::Event<Unit*> AcquiredEvent;     // this unit took a target
+  Engine::Event<Unit*> ReleasedEvent;     // this unit dropped its target (the old one)
+
+  // False when this unit already has a live target or target has no Melee.
+  bool Acquire(Unit* target);
+  // False without a live target, or when it has no Melee.
+  bool Release();
+  // Every unit that targets this one lets go (NotifyReleaseTarget).
+  void ReleaseAll();
+  // The two fighters have met: asks the mover of whichever one walks.
+  bool IsNearTarget();
+
+  Unit* GetUnit() const { return unit_.Get(); }
+  Unit* GetTarget() const { return target_.Get(); }
+  void SetTarget(Unit* target);
+  const std::vector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
+  void SetTargetOf(std::vector<Engine::Ref<Unit>> list) { targetOf_ = std::move(list); }
+  // Live attackers only.
+  int CountTargetOf() const;
+  double GetLastFindTime() const { return lastFindTime_; }
+  const Utils::Filter<Unit>* GetFilter() const { return filter_.get(); }
+  Utils::Sorter<Unit>* GetSorter() const { return sorter_.get(); }
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("maxTargetOf", maxTargetOf);
+    v("blockTarget", blockTarget);
+    v("findInterval", findInterval);
+    v("findRange", findRange);
+    v("targetFilter", targetFilter);
+    v("targetSorter", targetSorter);
+    v("targetOffset", targetOffset);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void FixedUpdate() override;
+
+ private:
+  Engine::Ref<Unit> unit_;
+  std::unique_ptr<Utils::Filter<Unit>> filter_;
+  std::unique_ptr<Utils::Sorter<Unit>> sorter_;
+  bool searchBroken_ = false;  // the filter or sorter failed to build
+  double lastFindTime_ = 0;
+  Engine::Ref<Unit> target_;
+  std::vector<Engine::Ref<Unit>> targetOf_;
+};
+
+}  // namespace Varnok::Combat::Components

@@ -1,0 +1,108 @@
+#pragma once
+// Mover: one step per physics step along the unit's path of waypoints, or
+// towards a tracked node (a melee opponent), at the unit's MoveSpeed. Keeps
+// the walk/idle animation in step and raises FinishedEvent when the path is
+// used up.
+#include <string>
+#include <vector>
+
+#include "combat/team.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok::Engine {
+class KinematicBody;
+class Transform;
+}  // namespace Varnok::Engine
+namespace Varnok::Combat {
+class Unit;
+}
+
+namespace Varnok::Combat::Components {
+
+class Mover : public Engine::Behaviour {
+  VARNOK_OBJECT(Mover, Engine::Behaviour)
+ public:
+  static constexpr float kAirUnitHeight = 1.25f;
+  static constexpr float kStopDistance = 0.01f;
+
+  // ---- serialised (the path, index, target and offset also change at run time) ----
+  std::string moveAnimation;  // empty: "walk"
+  PlaneType plane = PlaneType::GROUND;
+  std::vector<Engine::Vector2> wayPoints;  // (world x, world z), in walking order
+  int nextWayPoint = 0;
+  bool inverse = false;  // walk the path backwards
+  // When set, followed instead of the path; the unit's own node means "stand still".
+  Engine::Ref<Engine::Transform> target;
+  Engine::Vector2 targetOffset;  // x: distance beside the target; y: depth tolerance
+  float trackInterval = 0;       // seconds between samplings of the target
+
+  Engine::Event<Unit*> FinishedEvent;
+
+  // Waypoint i (clamped into the path) at the plane's height; an empty path
+  // answers the unit's position.
+  Engine::Vector3 GetWayPoint(int i) const;
+  Engine::Vector3 GetTargetPosition(bool forceUpdate);
+  bool IsNearTarget();
+  bool IsPositionNear(Engine::Vector3 pos) const;
+  void StoreWayPoints();
+  void RestoreWayPoints();
+  const std::vector<Engine::Vector2>& GetOriginWayPoints() const {
+    return isUsingOriginWayPoints_ ? originWayPoints_ : wayPoints;
+  }
+  int GetOriginNextWayPoint() const { return isUsingOriginWayPoints_ ? originNextWayPoint_ : nextWayPoint; }
+  bool IsUsingOriginWayPoints() const { return isUsingOriginWayPoints_; }
+  void SetPositionNear(Engine::Vector3 pos);
+  void MoveStep(Engine::Vector3 goal);
+
+  bool IsMoving() const { return isMoving_; }
+  void SetIsMoving(bool moving) {
+    isMoving_ = moving;
+    if (moving) isFinished_ = false;
+  }
+  bool IsFinished() const { return isFinished_; }
+  float WayPointHeight() const { return plane == PlaneType::AIR ? kAirUnitHeight : 0.0f; }
+  // The body's position (the transform's when the unit has no body).
+  Engine::Vector3 GetBodyPosition() const;
+  Engine::Vector3 GetCurrentPosition() const { return currentPosition_; }
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("moveAnimation", moveAnimation);
+    v("plane", plane);
+    v("wayPoints", wayPoints);
+    v("nextWayPoint", nextWayPoint);
+    v("inverse", inverse);
+    v("target", target);
+    v("targetOffset", targetOffset);
+    v("trackInterval", trackInterval);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void FixedUpdate() override;
+
+ private:
+  void SetBodyPosition(Engine::Vector3 pos);
+  void PlayAnimation(const std::string& action);
+  void StartWalking();
+  void StopWalking();
+  bool IsValidIndex(int i) const { return i >= 0 && i < static_cast<int>(wayPoints.size()); }
+
+  Engine::Ref<Unit> unit_;
+  Engine::Ref<Engine::KinematicBody> rigidBody_;
+  Engine::Vector3 currentPosition_;
+  Engine::Vector3 targetPosition_;
+  bool isMoving_ = false;
+  bool isFinished_ = false;
+  bool isUsingOriginWayPoints_ = false;
+  std::vector<Engine::Vector2> originWayPoints_;
+  int originNextWayPoint_ = 0;
+  double lastTrackTime_ = 0;
+};
+
+}  // namespace Varnok::Combat::Components

@@ -1,0 +1,190 @@
+#pragma once
+// Unit: the central combat component of a unit's scene object. Holds the
+// stats, the team, the buff and named-effect maps, the immunities and the
+// current state, and finds the unit's other combat components.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/float_attribute.h"
+#include "combat/states/state_type.h"
+#include "combat/team.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok::Combat {
+namespace Buffs {
+class Buff;
+}
+namespace Effects {
+class Effect;
+}
+namespace States {
+class UnitState;
+}
+namespace Components {
+class Actor;
+class Caster;
+class Health;
+class Melee;
+class Mover;
+}  // namespace Components
+
+struct NamedEffect {
+  std::string name;
+  Engine::Ref<Effects::Effect> effect;
+
+  template <class V>
+  void Fields(V& v) {
+    v("name", name);
+    v("effect", effect);
+  }
+};
+
+class Unit : public Engine::Behaviour {
+  VARNOK_OBJECT(Unit, Engine::Behaviour)
+ public:
+  Unit();
+  ~Unit() override;
+
+  // ---- serialised ----
+  std::vector<Engine::Ref<Buffs::Buff>> immunities;  // buff templates that cannot be applied
+  std::vector<NamedEffect> namedEffects;
+  FloatAttribute maxLife;
+  FloatAttribute lifeRegen;
+  FloatAttribute maxShield;
+  FloatAttribute shieldRegen;
+  FloatAttribute physicalArmor;
+  FloatAttribute magicalArmor;
+  FloatAttribute moveSpeed;
+  FloatAttribute castSpeed{1.0f};
+  FloatAttribute playSpeed{1.0f};
+  FloatAttribute baseRange;
+  FloatAttribute dodgeChance;
+  FloatAttribute missChance;
+  FloatAttribute normalDamage;
+  FloatAttribute specialDamage;
+
+  // ---- run time ----
+  std::map<int, Engine::Ref<Buffs::Buff>> buffs;  // by buff type
+  std::map<std::string, Engine::Ref<Effects::Effect>> effects;
+  Engine::Event<Unit*> TeamChangedEvent;  // raised before the team changes
+
+  States::StateType GetState() const;
+  States::UnitState* GetCurrentState() const { return state_; }
+
+  // Components on the unit's own object, cached; absent ones read as null
+  // and are looked up again next time.
+  Components::Actor* GetActor() const;
+  Components::Caster* GetCaster() const;
+  Components::Health* GetHealth() const;
+  Components::Melee* GetMelee() const;
+  Components::Mover* GetMover() const;
+
+  Team GetTeam() const { return team_; }
+  // Raises TeamChangedEvent (while the old team is stored) when the team
+  // changes, then always puts the object on the team's layer. SELF is refused.
+  void SetTeam(Team team);
+
+  float GetMaxLife() const { return maxLife.GetActualValue(); }
+  float GetLifeRegen() const { return lifeRegen.GetActualValue(); }
+  float GetMaxShield() const { return maxShield.GetActualValue(); }
+  float GetShieldRegen() const { return shieldRegen.GetActualValue(); }
+  float GetPhysicalArmor() const { return physicalArmor.GetActualValue(); }
+  float GetMagicalArmor() const { return magicalArmor.GetActualValue(); }
+  float GetMoveSpeed() const { return moveSpeed.GetActualValue(); }
+  float GetCastSpeed() const { return castSpeed.GetActualValue(); }
+  float GetPlaySpeed() const { return playSpeed.GetActualValue(); }
+  float GetBaseRange() const { return baseRange.GetActualValue(); }
+  float GetDodgeChance() const { return dodgeChance.GetActualValue(); }
+  float GetMissChance() const { return missChance.GetActualValue(); }
+  float GetNormalDamage() const { return normalDamage.GetActualValue(); }
+  float GetSpecialDamage() const { return specialDamage.GetActualValue(); }
+
+  std::map<int, Engine::Ref<Buffs::Buff>>& GetBuffs() { return buffs; }
+  std::map<std::string, Engine::Ref<Effects::Effect>>& GetEffects() { return effects; }
+
+  float GetDamageDealt() const { return damageDealt_; }
+  void SetDamageDealt(float v) { damageDealt_ = v; }
+  float GetDamageTaken() const { return damageTaken_; }
+  void SetDamageTaken(float v) { damageTaken_ = v; }
+
+  // Messages to the state machine: the current state handles each, then the
+  // unit switches to the state the handler names.
+  void NotifyDied();
+  void NotifyRevived();
+  void NotifyTargetFound(Unit* found);
+  void NotifyTargetAcquired();
+  void NotifyReleaseTarget();
+  void NotifyMove();
+  void NotifyMoveFinished();
+  void MakeTransition(States::StateType type);
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("team", team_);
+    v("immunities", immunities);
+    v("namedEffects", namedEffects);
+    v("maxLife", maxLife);
+    v("lifeRegen", lifeRegen);
+    v("maxShield", maxShield);
+    v("shieldRegen", shieldRegen);
+    v("physicalArmor", physicalArmor);
+    v("magicalArmor", magicalArmor);
+    v("moveSpeed", moveSpeed);
+    v("castSpeed", castSpeed);
+    v("playSpeed", playSpeed);
+    v("baseRange", baseRange);
+    v("dodgeChance", dodgeChance);
+    v("missChance", missChance);
+    v("normalDamage", normalDamage);
+    v("specialDamage", specialDamage);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Creates the unit's states once, when the unit is created.
+  virtual void BuildStates() {}
+  // Makes the state current on enabling; the base re-enters the current one.
+  virtual void EnterInitialState();
+
+  template <class S>
+  S* AddState() {
+    auto s = std::make_unique<S>(this);
+    S* raw = s.get();
+    ownedStates_.push_back(std::move(s));
+    return raw;
+  }
+  void SetCurrentState(States::UnitState* s) { state_ = s; }
+
+ private:
+  Team team_ = Team::ALLY;
+  float damageDealt_ = 0;
+  float damageTaken_ = 0;
+  std::vector<std::unique_ptr<States::UnitState>> ownedStates_;
+  States::UnitState* state_ = nullptr;
+
+  mutable Engine::Ref<Components::Actor> actor_;
+  mutable Engine::Ref<Components::Caster> caster_;
+  mutable Engine::Ref<Components::Health> health_;
+  mutable Engine::Ref<Components::Melee> melee_;
+  mutable Engine::Ref<Components::Mover> mover_;
+};
+
+}  // namespace Varnok::Combat
+
+// The components a unit refers to, complete for every user of Unit: its
+// references to them are checked when first used in a source.
+#include "abilities/buff.h"
+#include "abilities/caster.h"
+#include "combat/actor.h"
+#include "combat/health.h"
+#include "combat/melee.h"
+#include "combat/mover.h"
+#include "effects/effect.h"

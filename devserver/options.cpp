@@ -1,0 +1,89 @@
+#include "devserver/options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace Varnok::DevServer {
+
+namespace {
+
+template <class T>
+T Number(const std::string& flag, const std::string& text, T min, T max) {
+  T v{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+    throw std::invalid_argument(flag + ": expected a whole number from " + std::to_string(min) + " to " +
+                                std::to_string(max) + ", got '" + text + "'");
+  return v;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return R"(varnok-devserver: the development backend of the Varnok client.
+Listens on 127.0.0.1 only and answers the sealed RPC endpoint
+"/VarnokBackend-ORVOSDK" the way the client seals it.
+
+Usage: varnok-devserver [flags]
+
+  --port N             port to listen on (default 8780); 0 picks a free port
+  --db PATH            SQLite database file (default varnok-devserver.sqlite;
+                       ":memory:" keeps nothing after exit)
+  --content DIR        directory with game_config.json and player_data.json,
+                       the texts a login returns (default content/backend)
+  --settings FILE      the client's settings file; its "backend" section holds
+                       the cipher secrets (default: the development defaults)
+  --min-version X.Y    oldest client version served: another major version is
+                       answered "InvalidMajorVersion", an older minor version
+                       "InvalidMinorVersion" (default 3.1)
+  --patch-version V    patch version announced in every answer (default none)
+  --server-version V   server version announced with it (default none)
+  --store-url URL      value of "X-Varnok-Store-Url" (default this server's
+                       /store page)
+  --clock-offset S     seconds added to the clock the server reports
+  --inspect            serve GET /dev/players/<id> and GET /dev/requests
+                       (unsealed JSON, for tests)
+  --quiet              no request lines on standard error
+  --help               this text
+
+Fault injection, for tests (counted over requests to the RPC path):
+  --fail-first N       answer the first N requests with HTTP 503
+  --drop-first N       then drop the connection of the next N requests
+  --corrupt-first N    then send N answers whose sealed body is damaged
+  --delay-ms M         delay every answer by M milliseconds
+
+At start the server prints "listening on http://127.0.0.1:<port>" on
+standard output; SIGINT or SIGTERM stops it.
+)";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(flag + ": missing value");
+      return args[++i];
+    };
+    if (flag == "--help" || flag == "-h") o.help = true;
+    else if (flag == "--port") o.port = Number<int>(flag, value(), 0, 65535);
+    else if (flag == "--db") o.database = value();
+    else if (flag == "--content") o.contentDir = value();
+    else if (flag == "--settings") o.settingsFile = value();
+    else if (flag == "--min-version") o.minVersion = value();
+    else if (flag == "--patch-version") o.patchVersion = value();
+    else if (flag == "--server-version") o.serverVersion = value();
+    else if (flag == "--store-url") o.storeUrl = value();
+    else if (flag == "--clock-offset") o.clockOffset = Number<int64_t>(flag, value(), -(int64_t{1} << 40), int64_t{1} << 40);
+    else if (flag == "--fail-first") o.failFirst = Number<int>(flag, value(), 0, 1 << 30);
+    else if (flag == "--drop-first") o.dropFirst = Number<int>(flag, value(), 0, 1 << 30);
+    else if (flag == "--corrupt-first") o.corruptFirst = Number<int>(flag, value(), 0, 1 << 30);
+    else if (flag == "--delay-ms") o.delayMs = Number<int>(flag, value(), 0, 3600000);
+    else if (flag == "--inspect") o.inspect = true;
+    else if (flag == "--quiet") o.quiet = true;
+    else throw std::invalid_argument("unknown flag '" + flag + "' (see --help)");
+  }
+  return o;
+}
+
+}  // namespace Varnok::DevServer

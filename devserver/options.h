@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of varnok-devserver.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Varnok::DevServer {
+
+struct Options {
+  int port = 8780;  // 0: any free port (printed at start)
+  std::string database = "varnok-devserver.sqlite";
+  std::string contentDir = "content/backend";
+  std::string settingsFile;  // the client's settings file, for the cipher secrets
+  std::string minVersion = "3.1";
+  std::string patchVersion;
+  std::string serverVersion;
+  std::string storeUrl;  // default: the server's own /store page
+  int64_t clockOffset = 0;
+  int failFirst = 0;
+  int dropFirst = 0;
+  int corruptFirst = 0;
+  int delayMs = 0;
+  bool inspect = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the bad flag.
+Options ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace Varnok::DevServer

@@ -1,0 +1,92 @@
+#pragma once
+// PhysicsWorld: the colliders of the current engine, indexed in a uniform
+// grid over the ground plane (x-z), and the trigger pairs they form. It joins
+// an engine as a system when its first collider registers and leaves it when
+// that engine is torn down (its persistent scene unloads), so every engine
+// starts with an empty world. Internal to engine/physics.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/shape_tests.h"
+
+namespace Varnok::Engine {
+
+class PhysicsWorld final : public EngineSystem {
+ public:
+  static constexpr float kCellSize = 4.0f;
+  // A collider spanning more cells than this is kept in a list every query reads.
+  static constexpr int64_t kMaxCellsPerCollider = 16;
+
+  static PhysicsWorld& Get();
+
+  void Register(Collider& c);
+  // touchTransform: false from a collider's destructor, when its object is
+  // already being torn down.
+  void Unregister(Collider& c, bool touchTransform = true);
+  void Update(Collider& c);
+
+  int OverlapSphere(Vector3 centre, float radius, int32_t layerMask, std::span<Collider*> buffer);
+  int Count() const { return live_; }
+
+  void PhysicsStep() override;
+
+ private:
+  struct Entry {
+    Collider* collider = nullptr;  // null: free slot
+    int32_t id = 0;
+    WorldShape shape;
+    ShapeTests::Bounds bounds;
+    int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // cells covered (inclusive)
+    bool large = false;
+    bool trigger = false;
+    uint32_t stamp = 0;
+  };
+  struct Pair {
+    Ref<Collider> trigger, other;
+    int32_t triggerId, otherId;
+    uint64_t seen;
+  };
+  struct Notice {
+    Ref<Collider> trigger, other;
+    int32_t triggerId, otherId;
+  };
+
+  PhysicsWorld() = default;
+  void Attach();
+  void Detach();
+  static void OnMoved(Transform* t);
+  static void OnSceneUnloaded(Scene& scene);
+
+  void Place(uint32_t slot);  // computes shape, bounds and cells
+  void Insert(uint32_t slot);
+  void Remove(uint32_t slot);
+  void Rehash(size_t bucketCount);
+  size_t Bucket(int32_t cx, int32_t cz) const;
+  uint32_t NextStamp();
+  template <class F>
+  void ForCandidates(const ShapeTests::Bounds& b, F&& visit);
+  void DetectTriggers();
+  void Dispatch(const std::vector<Notice>& notices, bool enter);
+
+  Engine* engine_ = nullptr;
+  bool subscribed_ = false;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<std::vector<uint32_t>> buckets_;
+  size_t bucketMask_ = 0;
+  int bucketBits_ = 0;
+  std::vector<uint32_t> large_;
+  std::vector<uint32_t> triggers_;  // slots, by ascending collider id
+  std::vector<Pair> pairs_;         // by (triggerId, otherId)
+  std::vector<Notice> enters_, exits_;
+  std::vector<Ref<Component>> listeners_;
+  uint32_t stamp_ = 0;
+  uint64_t step_ = 0;
+  int live_ = 0;
+};
+
+}  // namespace Varnok::Engine

@@ -1,0 +1,35 @@
+#pragma once
+// Button: a clickable UI element. Listeners are run-time callbacks (not
+// serialised); Click() is what pointer routing calls on a press.
+#include <functional>
+
+#include "engine/core/event.h"
+#include "engine/scene/behaviour.h"
+
+namespace Varnok::Engine {
+
+class Button : public Behaviour {
+  VARNOK_OBJECT(Button, Behaviour)
+ public:
+  bool interactable = true;
+
+  Event<>& OnClick() { return onClick_; }
+  void AddListener(std::function<void()> listener);
+  void RemoveAllListeners() { onClick_.Clear(); }
+  size_t ListenerCount() const { return onClick_.Count(); }
+
+  // Runs the listeners in the order they were added, when the button is
+  // interactable, enabled and its object active; returns whether it did.
+  bool Click();
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("interactable", interactable);
+  }
+
+ private:
+  Event<> onClick_;
+};
+
+}  // namespace Varnok::Engine

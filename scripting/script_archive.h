@@ -1,0 +1,48 @@
+#pragma once
+// The packed script archive ("LuaRoot"): one gzip stream of a JSON array of
+// {"Path": ..., "Content": ...}. Reading and writing live here so that the
+// loader, the packer command and the tools agree on one format.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Varnok::Lua {
+
+struct LuaScriptFile {
+  std::string Path;
+  std::string Content;
+};
+
+// Decompresses a whole gzip stream (RFC 1952; concatenated members are read
+// one after the other). Throws ScriptArchiveError on anything else.
+std::string GunzipAll(std::string_view bytes);
+// gzip of the bytes (zlib, windowBits 31).
+std::string GzipAll(std::string_view bytes, int level = 9);
+
+// The archive bytes for these files, in the given order. The paths are taken
+// as they are: the packer checks them (see ValidateArchivePath).
+std::string WriteScriptArchive(const std::vector<LuaScriptFile>& files);
+
+// Empty when `path` is a valid stored path (relative, '/'-separated, lower
+// case, ending ".lua.txt"); otherwise what is wrong with it.
+std::string ValidateArchivePath(std::string_view path);
+
+class ScriptArchiveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Receives the archive's elements in order.
+class ArchiveSink {
+ public:
+  virtual ~ArchiveSink() = default;
+  virtual void Add(std::string&& path, std::string&& content) = 0;
+};
+// Parses the decompressed text, a JSON array of {"Path", "Content"} (member
+// names matched ignoring case, other members ignored), handing each element
+// to the sink in order. Throws ScriptArchiveError when the text is not such
+// an array; the elements handed over before the fault stay with the sink.
+void ParseArchiveJson(std::string_view json, ArchiveSink& sink);
+
+}  // namespace Varnok::Lua

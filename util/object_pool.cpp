@@ -1,0 +1,99 @@
+#include "util/object_pool.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "util/object_utils.h"
+#include "util/scene_unload_hook.h"
+
+namespace Varnok {
+
+namespace {
+
+// Template instance id -> parked copies, last parked on top.
+std::map<int32_t, std::vector<Engine::Ref<Engine::Object>>>& FreeList() {
+  static std::map<int32_t, std::vector<Engine::Ref<Engine::Object>>> freeList;
+  return freeList;
+}
+
+}  // namespace
+
+void ClearPoolMapOnUnload() { FreeList().clear(); }
+
+Engine::Object* ObjectPool::Pop(const Engine::Object* templateObj) {
+  HookSceneUnload();
+  auto& freeList = FreeList();
+  auto it = freeList.find(templateObj->GetInstanceID());
+  if (it == freeList.end()) return nullptr;
+  auto& stack = it->second;
+  Engine::Object* found = nullptr;
+  // A parked copy destroyed since (say with its scene) is skipped.
+  while (!stack.empty() && !found) {
+    found = stack.back().Get();
+    stack.pop_back();
+  }
+  if (stack.empty()) freeList.erase(it);
+  return found;
+}
+
+Engine::SceneObject* ObjectPool::Instantiate(const Engine::SceneObject* templateObj) {
+  if (!templateObj) return static_cast<Engine::SceneObject*>(NullTemplate());
+  if (Engine::Object* parked = Pop(templateObj)) {
+    if (auto* obj = dynamic_cast<Engine::SceneObject*>(parked)) return obj;
+    WrongKind(parked);
+  }
+  return ObjectUtils::Instantiate(templateObj, nullptr);
+}
+
+Engine::Object* ObjectPool::NewCopy(const Engine::Component* templateComponent) {
+  const Engine::SceneObject* src = templateComponent->GetSceneObject();
+  const auto& comps = src->Components();
+  size_t index = 0;
+  while (index < comps.size() && comps[index] != templateComponent) ++index;
+  Engine::SceneObject* copy = ObjectUtils::Instantiate(src, nullptr);
+  if (!copy) return nullptr;
+  if (dynamic_cast<const Engine::Transform*>(templateComponent)) return &copy->GetTransform();
+  return index < copy->Components().size() ? copy->Components()[index] : nullptr;
+}
+
+Engine::Object* ObjectPool::NullTemplate() {
+  Engine::Log::Error("ObjectPool: cannot copy a missing template");
+  return nullptr;
+}
+
+void ObjectPool::WrongKind(Engine::Object* parked) {
+  Engine::Log::Error("ObjectPool: a parked copy of another kind than its template was dropped", parked);
+}
+
+void ObjectPool::Recycle(const Engine::Object* templateObj, Engine::Object* obj) {
+  if (!templateObj || !obj) {
+    Engine::Log::Error("ObjectPool: cannot recycle without a template and an object", obj);
+    return;
+  }
+  HookSceneUnload();
+  FreeList()[templateObj->GetInstanceID()].emplace_back(obj);
+}
+
+void ObjectPool::Clear() {
+  auto& freeList = FreeList();
+  for (auto& [id, stack] : freeList)
+    for (auto& ref : stack) {
+      Engine::Object* o = ref.Get();
+      if (auto* c = dynamic_cast<Engine::Component*>(o)) o = c->GetSceneObject();
+      if (o) Engine::Object::Destroy(o);
+    }
+  freeList.clear();
+}
+
+size_t ObjectPool::FreeCount(const Engine::Object* templateObj) {
+  if (!templateObj) return 0;
+  auto& freeList = FreeList();
+  auto it = freeList.find(templateObj->GetInstanceID());
+  return it == freeList.end() ? 0 : it->second.size();
+}
+
+size_t ObjectPool::TemplateCount() { return FreeList().size(); }
+
+}  // namespace Varnok
