@@ -1,9 +1,12 @@
 #include "engine/register_types.h"
 
+#include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_holder.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
@@ -21,10 +24,13 @@ void RegisterEngineTypes() {
   SceneObject::StaticType();
   TextAsset::StaticType();
   DataAsset::StaticType();
+  RegisterAnimationTypes();
   Collider::StaticType();
   SphereCollider::StaticType();
   BoxCollider::StaticType();
   KinematicBody::StaticType();
+  Mesh::StaticType();
+  MeshHolder::StaticType();
   Text::StaticType();
   Image::StaticType();
   Button::StaticType();

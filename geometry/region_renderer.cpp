@@ -2,6 +2,7 @@
 
 #include "engine/core/type_impl.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/scene/scene_object.h"
 #include "geometry/mesh_building.h"
 
 namespace Varnok::Geometry {

@@ -1,7 +1,6 @@
 #include "geometry/register_types.h"
 
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_holder.h"
+#include "engine/register_types.h"
 #include "geometry/edge.h"
 #include "geometry/levels/group.h"
 #include "geometry/levels/level.h"
@@ -19,9 +18,8 @@
 namespace Varnok::Geometry {
 
 void RegisterGeometryTypes() {
-  // The mesh types live in the engine; the geometry builders are their first users.
-  Engine::Mesh::StaticType();
-  Engine::MeshHolder::StaticType();
+  // Region and road meshes are engine mesh types.
+  Engine::RegisterEngineTypes();
   Node::StaticType();
   Edge::StaticType();
   Path::StaticType();

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <clipper.hpp>
+#include <cmath>
+
 #include "engine/render/mesh.h"
 #include "geometry/i_edge.h"
 #include "geometry/i_node.h"
@@ -65,6 +68,15 @@ inline MeshStats Measure(const Engine::Mesh& mesh) {
     if (a > 0) ++s.counterClockwise;
   }
   return s;
+}
+
+// Area of a ring measured by the clipper. Coordinates are rounded to the
+// clipper's grid (not truncated as the geometry code does), so rings that
+// came out of the clipper measure exactly what it made.
+inline double ClipperArea(const Points& ring) {
+  ClipperLib::Path path;
+  for (Vector2 p : ring) path.emplace_back(std::llround(p.x * 1000.0), std::llround(p.y * 1000.0));
+  return std::fabs(ClipperLib::Area(path)) / 1e6;
 }
 
 // The centroids of a mesh's triangles in the ground plane.

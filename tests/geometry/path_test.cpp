@@ -66,9 +66,11 @@ TEST_F(PathTest, EachOffsetHasOneSharedList) {
   EXPECT_NEAR(c->front().y, 1.0f, 1e-5);
 
   // Moving a node later does not change a lane already served.
-  path->nodes[0]->GetTransform().SetPosition({0, 0, 5});
+  path->nodes[0]->GetTransform().SetPosition({-5, 0, 0});
   EXPECT_EQ(path->GetWayPoints(0.5f).get(), a.get());
-  EXPECT_NEAR(path->GetWayPoints(0.25f)->front().y, 5.0f - 0.5f, 1e-5);
+  EXPECT_NEAR(a->front().x, 0, 1e-5);
+  EXPECT_NEAR(path->GetWayPoints(0.25f)->front().x, -5, 1e-5);
+  EXPECT_NEAR(path->GetWayPoints(0.25f)->front().y, -0.5f, 1e-5);
 }
 
 TEST_F(PathTest, CurvedLaneKeepsWaypointsBetweenHalfAndTwiceTheInterval) {

@@ -95,8 +95,11 @@ TEST(CubicSplineTest, HairpinDropsInnerEdgePointsWhoseRibsCross) {
   for (size_t k = 1; k < inner->size(); ++k)
     if ((*inner)[k].x > (*inner)[peak].x) peak = k;
   for (size_t k = 1; k < inner->size(); ++k) {
-    if (k <= peak) EXPECT_GT((*inner)[k].x, (*inner)[k - 1].x) << k;
-    if (k > peak) EXPECT_LE((*inner)[k].x, (*inner)[k - 1].x + 1e-5f) << k;
+    if (k <= peak) {
+      EXPECT_GT((*inner)[k].x, (*inner)[k - 1].x) << k;
+    } else {
+      EXPECT_LE((*inner)[k].x, (*inner)[k - 1].x + 1e-5f) << k;
+    }
   }
   EXPECT_LT((*inner)[peak].x, 10.0f - 1.0f) << "no point of the loop beyond the bend";
   EXPECT_NEAR(inner->back().x, 0, 1e-4);
