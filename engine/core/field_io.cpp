@@ -212,43 +212,18 @@ void DumpField(DumpContext& d, bool v) { d.Bool(v); }
 void DumpField(DumpContext& d, double v) { d.Number(v); }
 void DumpField(DumpContext& d, float v) { d.Number(v); }
 void DumpField(DumpContext& d, const std::string& v) { d.String(v); }
-void DumpField(DumpContext& d, const Vector2& v) {
+namespace {
+void DumpFloats(DumpContext& d, std::initializer_list<float> values) {
   d.BeginArray();
-  d.Number(v.x);
-  d.Number(v.y);
+  for (float f : values) d.Number(f);
   d.EndArray();
 }
-void DumpField(DumpContext& d, const Vector3& v) {
-  d.BeginArray();
-  d.Number(v.x);
-  d.Number(v.y);
-  d.Number(v.z);
-  d.EndArray();
-}
-void DumpField(DumpContext& d, const Vector4& v) {
-  d.BeginArray();
-  d.Number(v.x);
-  d.Number(v.y);
-  d.Number(v.z);
-  d.Number(v.w);
-  d.EndArray();
-}
-void DumpField(DumpContext& d, const Quaternion& v) {
-  d.BeginArray();
-  d.Number(v.x);
-  d.Number(v.y);
-  d.Number(v.z);
-  d.Number(v.w);
-  d.EndArray();
-}
-void DumpField(DumpContext& d, const Color& v) {
-  d.BeginArray();
-  d.Number(v.r);
-  d.Number(v.g);
-  d.Number(v.b);
-  d.Number(v.a);
-  d.EndArray();
-}
+}  // namespace
+void DumpField(DumpContext& d, const Vector2& v) { DumpFloats(d, {v.x, v.y}); }
+void DumpField(DumpContext& d, const Vector3& v) { DumpFloats(d, {v.x, v.y, v.z}); }
+void DumpField(DumpContext& d, const Vector4& v) { DumpFloats(d, {v.x, v.y, v.z, v.w}); }
+void DumpField(DumpContext& d, const Quaternion& v) { DumpFloats(d, {v.x, v.y, v.z, v.w}); }
+void DumpField(DumpContext& d, const Color& v) { DumpFloats(d, {v.r, v.g, v.b, v.a}); }
 void DumpReference(DumpContext& d, const Object* target) {
   if (!target) {
     d.Null();
