@@ -1,9 +1,25 @@
 #include "app/type_registration.h"
 
+#include "backend/logging/register_types.h"
+#include "backend/register_types.h"
+#include "combat/register_types.h"
 #include "engine/register_types.h"
+#include "geometry/register_types.h"
+#include "presentation/register_types.h"
+#include "scripting/register_types.h"
+#include "util/register_types.h"
 
 namespace Varnok::App {
 
-void RegisterSubsystemTypes() { Engine::RegisterEngineTypes(); }
+void RegisterSubsystemTypes() {
+  Engine::RegisterEngineTypes();
+  Varnok3::RegisterLoggingTypes();
+  Varnok3::RegisterBackendTypes();
+  RegisterUtilTypes();
+  Lua::RegisterScriptingTypes();
+  Geometry::RegisterGeometryTypes();
+  Combat::RegisterBattleTypes();
+  Visuals::RegisterPresentationTypes();
+}
 
 }  // namespace Varnok::App

@@ -65,12 +65,18 @@ Engine::~Engine() {
     if (s->loaded_ && s.get() != persistent_) loaded.push_back(s.get());
   loaded.push_back(persistent_);
   for (Scene* s : loaded) UnloadNow(*s);
+  ShuttingDown().Raise(*this);
   for (SceneObject* root : assets_->roots_) delete root;
   assets_->roots_.clear();
   scenes_.clear();
   tasks_.Clear();
   Time::s_ = TimeState{};
   current_ = nullptr;
+}
+
+Event<Engine&>& Engine::ShuttingDown() {
+  static Event<Engine&> event;
+  return event;
 }
 
 Engine& Engine::Current() {

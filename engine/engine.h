@@ -46,6 +46,9 @@ class Engine {
 
   static Engine& Current();
   static Engine* TryCurrent() { return current_; }
+  // Raised while an engine is destroyed, after its scenes are unloaded and
+  // before its templates go: per-engine services (physics, singletons) reset.
+  static Event<Engine&>& ShuttingDown();
 
   void Tick(double frameDelta);
   // One physics step with no frame around it; game time moves by one step.

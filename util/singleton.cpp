@@ -16,11 +16,8 @@ std::vector<bool*>& Flags() {
   return flags;
 }
 
-void OnSceneUnloaded(Engine::Scene& scene) {
-  // The persistent scene unloads only when its engine is torn down: a new
-  // engine may create the singletons again.
-  Engine::Engine* e = Engine::Engine::TryCurrent();
-  if (!e || &scene != &e->PersistentScene()) return;
+// A new engine may create the singletons again.
+void OnEngineShuttingDown(Engine::Engine&) {
   for (bool* f : Flags()) *f = false;
 }
 
@@ -60,7 +57,7 @@ void Info(const std::string& message, const Engine::Object* context) { Engine::L
 
 void Track(bool* applicationIsQuitting) {
   static const bool hooked = [] {
-    Engine::SceneManager::SceneUnloaded().Add(Engine::Delegate<Engine::Scene&>(&OnSceneUnloaded));
+    Engine::Engine::ShuttingDown().Add(Engine::Delegate<Engine::Engine&>(&OnEngineShuttingDown));
     return true;
   }();
   (void)hooked;

@@ -51,7 +51,7 @@ void PhysicsWorld::Attach() {
   engine_->AddSystem(this);
   Transform::SetMoveHandler(&PhysicsWorld::OnMoved);
   if (!subscribed_) {
-    SceneManager::SceneUnloaded().Add(Delegate<Scene&>(&PhysicsWorld::OnSceneUnloaded));
+    Engine::ShuttingDown().Add(Delegate<Engine&>(&PhysicsWorld::OnEngineShuttingDown));
     subscribed_ = true;
   }
   if (buckets_.empty()) Rehash(kInitialBuckets);
@@ -75,10 +75,9 @@ void PhysicsWorld::Detach() {
   live_ = 0;
 }
 
-void PhysicsWorld::OnSceneUnloaded(Scene& scene) {
+void PhysicsWorld::OnEngineShuttingDown(Engine& engine) {
   PhysicsWorld& w = Get();
-  // The persistent scene unloads only when its engine is torn down.
-  if (w.engine_ && Engine::TryCurrent() == w.engine_ && &scene == &w.engine_->PersistentScene()) w.Detach();
+  if (w.engine_ == &engine) w.Detach();
 }
 
 void PhysicsWorld::OnMoved(Transform* t) {
@@ -122,6 +121,15 @@ void PhysicsWorld::Place(uint32_t slot) {
   e.large = cells > kMaxCellsPerCollider;
 }
 
+PhysicsWorld::CellItem PhysicsWorld::MakeItem(uint32_t slot, int32_t cx, int32_t cz) const {
+  const Entry& e = entries_[slot];
+  const ShapeTests::Bounds& b = e.bounds;
+  bool sphere = e.shape.kind == WorldShape::Kind::Sphere;
+  // A negative radius marks a box: the entry holds its shape.
+  return {b.min.x, b.max.x, b.min.z, b.max.z, e.shape.center, sphere ? e.shape.radius : -1.0f,
+          cx,      cz,      slot,    e.id,    e.object,       e.collider};
+}
+
 void PhysicsWorld::Insert(uint32_t slot) {
   Entry& e = entries_[slot];
   if (e.large) {
@@ -129,23 +137,40 @@ void PhysicsWorld::Insert(uint32_t slot) {
     return;
   }
   for (int32_t x = e.cx0; x <= e.cx1; ++x)
-    for (int32_t z = e.cz0; z <= e.cz1; ++z) buckets_[Bucket(x, z)].push_back(slot);
+    for (int32_t z = e.cz0; z <= e.cz1; ++z) buckets_[Bucket(x, z)].push_back(MakeItem(slot, x, z));
 }
 
 void PhysicsWorld::Remove(uint32_t slot) {
   Entry& e = entries_[slot];
-  auto take = [slot](std::vector<uint32_t>& list) {
-    auto it = std::find(list.begin(), list.end(), slot);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (e.large) {
-    take(large_);
+    auto it = std::find(large_.begin(), large_.end(), slot);
+    if (it != large_.end()) {
+      *it = large_.back();
+      large_.pop_back();
+    }
     return;
   }
   for (int32_t x = e.cx0; x <= e.cx1; ++x)
-    for (int32_t z = e.cz0; z <= e.cz1; ++z) take(buckets_[Bucket(x, z)]);
+    for (int32_t z = e.cz0; z <= e.cz1; ++z) {
+      auto& list = buckets_[Bucket(x, z)];
+      for (CellItem& item : list)
+        if (item.slot == slot && item.cx == x && item.cz == z) {
+          item = list.back();
+          list.pop_back();
+          break;
+        }
+    }
+}
+
+void PhysicsWorld::RefreshCellItems(uint32_t slot) {
+  Entry& e = entries_[slot];
+  for (int32_t x = e.cx0; x <= e.cx1; ++x)
+    for (int32_t z = e.cz0; z <= e.cz1; ++z)
+      for (CellItem& item : buckets_[Bucket(x, z)])
+        if (item.slot == slot && item.cx == x && item.cz == z) {
+          item = MakeItem(slot, x, z);
+          break;
+        }
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -162,6 +187,7 @@ void PhysicsWorld::Register(Collider& c) {
   Entry& e = entries_[slot];
   e = Entry{};
   e.collider = &c;
+  e.object = c.GetSceneObject();
   e.id = c.GetInstanceID();
   e.trigger = c.isTrigger;
   c.slot_ = static_cast<int32_t>(slot);
@@ -216,6 +242,8 @@ void PhysicsWorld::Update(Collider& c) {
     Remove(slot);
     entries_[slot] = now;
     Insert(slot);
+  } else if (!e.large) {
+    RefreshCellItems(slot);
   }
   if (c.isTrigger != entries_[slot].trigger) {
     // Changing kind: re-enter as the new kind.
@@ -224,38 +252,33 @@ void PhysicsWorld::Update(Collider& c) {
   }
 }
 
-uint32_t PhysicsWorld::NextStamp() {
-  if (++stamp_ == 0) {
-    for (Entry& e : entries_) e.stamp = 0;
-    stamp_ = 1;
-  }
-  return stamp_;
-}
-
+// Calls visit(slot, item) once for every collider whose bounds may meet b;
+// item is its cell listing, or null for colliders read from their entry.
 template <class F>
 void PhysicsWorld::ForCandidates(const ShapeTests::Bounds& b, F&& visit) {
-  uint32_t stamp = NextStamp();
-  auto consider = [&](uint32_t slot) {
-    Entry& e = entries_[slot];
-    if (e.stamp == stamp) return;
-    e.stamp = stamp;
-    if (!ShapeTests::BoundsOverlap(e.bounds, b)) return;
-    visit(e);
-  };
   if (Finite(b)) {
-    int32_t cx0 = CellOf(b.min.x), cz0 = CellOf(b.min.z), cx1 = CellOf(b.max.x), cz1 = CellOf(b.max.z);
-    int64_t cells = (int64_t{cx1} - cx0 + 1) * (int64_t{cz1} - cz0 + 1);
+    int32_t qx0 = CellOf(b.min.x), qz0 = CellOf(b.min.z), qx1 = CellOf(b.max.x), qz1 = CellOf(b.max.z);
+    int64_t cells = (int64_t{qx1} - qx0 + 1) * (int64_t{qz1} - qz0 + 1);
     if (cells <= static_cast<int64_t>(buckets_.size())) {
-      for (int32_t x = cx0; x <= cx1; ++x)
-        for (int32_t z = cz0; z <= cz1; ++z)
-          for (uint32_t slot : buckets_[Bucket(x, z)]) consider(slot);
+      for (int32_t x = qx0; x <= qx1; ++x)
+        for (int32_t z = qz0; z <= qz1; ++z)
+          for (const CellItem& item : buckets_[Bucket(x, z)]) {
+            if (item.cx != x || item.cz != z) continue;  // another cell sharing the bucket
+            if (item.minX > b.max.x || item.maxX < b.min.x || item.minZ > b.max.z || item.maxZ < b.min.z) continue;
+            // A collider listed in several cells is taken in the first cell
+            // that it and the query share, so once.
+            if (x != std::max(CellOf(item.minX), qx0) || z != std::max(CellOf(item.minZ), qz0)) continue;
+            visit(item.slot, &item);
+          }
     } else {
       // Wider than the table: every bucket would be read anyway.
       for (uint32_t s = 0; s < entries_.size(); ++s)
-        if (entries_[s].collider && !entries_[s].large) consider(s);
+        if (entries_[s].collider && !entries_[s].large && ShapeTests::BoundsOverlap(entries_[s].bounds, b))
+          visit(s, nullptr);
     }
   }
-  for (uint32_t slot : large_) consider(slot);
+  for (uint32_t slot : large_)
+    if (ShapeTests::BoundsOverlap(entries_[slot].bounds, b)) visit(slot, nullptr);
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 centre, float radius, int32_t layerMask, std::span<Collider*> buffer) {
@@ -264,20 +287,40 @@ int PhysicsWorld::OverlapSphere(Vector3 centre, float radius, int32_t layerMask,
   Vector3 r{radius, radius, radius};
   ShapeTests::Bounds b{centre - r, centre + r};
   const size_t cap = buffer.size();
+  // Grows to the largest buffer seen once, then never again.
+  if (resultIds_.size() < cap) resultIds_.resize(cap);
+  int32_t* ids = resultIds_.data();
   size_t n = 0;
-  ForCandidates(b, [&](Entry& e) {
-    Collider* col = e.collider;
-    const SceneObject* o = col->GetSceneObject();
+  ForCandidates(b, [&](uint32_t slot, const CellItem* item) {
+    const SceneObject* o;
+    Collider* col;
+    int32_t id;
+    if (item && item->radius >= 0.0f) {
+      float reach = item->radius + radius;
+      if ((item->center - centre).SqrMagnitude() > reach * reach) return;
+      o = item->object;
+      col = item->collider;
+      id = item->id;
+    } else {
+      const Entry& e = entries_[slot];
+      if (e.bounds.min.y > b.max.y || e.bounds.max.y < b.min.y) return;
+      if (!ShapeTests::SphereOverlaps(e.shape, centre, radius)) return;
+      o = e.object;
+      col = e.collider;
+      id = e.id;
+    }
     if (!LayerIn(o, layerMask) || !o->IsActiveInHierarchy()) return;
-    if (!ShapeTests::SphereOverlaps(e.shape, centre, radius)) return;
     // Kept in ascending id; when full, the highest id falls out.
-    int32_t id = e.id;
-    if (n == cap && buffer[n - 1]->GetInstanceID() < id) return;
+    if (n == cap && ids[n - 1] <= id) return;
     size_t at = n;
-    while (at > 0 && buffer[at - 1]->GetInstanceID() > id) --at;
+    while (at > 0 && ids[at - 1] > id) --at;
     size_t end = n < cap ? n : cap - 1;
-    for (size_t i = end; i > at; --i) buffer[i] = buffer[i - 1];
+    for (size_t i = end; i > at; --i) {
+      buffer[i] = buffer[i - 1];
+      ids[i] = ids[i - 1];
+    }
     buffer[at] = col;
+    ids[at] = id;
     if (n < cap) ++n;
   });
   return static_cast<int>(n);
@@ -302,8 +345,10 @@ void PhysicsWorld::DetectTriggers() {
     if (!trigger->GetSceneObject()->IsActiveInHierarchy()) continue;
     const KinematicBody* tbody = nullptr;
     bool tbodyKnown = false;
-    ForCandidates(t.bounds, [&](Entry& e) {
+    ForCandidates(t.bounds, [&](uint32_t slot, const CellItem*) {
+      const Entry& e = entries_[slot];
       if (e.collider == trigger) return;
+      if (e.bounds.min.y > t.bounds.max.y || e.bounds.max.y < t.bounds.min.y) return;
       const SceneObject* o = e.collider->GetSceneObject();
       if (o == trigger->GetSceneObject() || !o->IsActiveInHierarchy()) return;
       if (!ShapeTests::ShapesOverlap(t.shape, e.shape)) return;

@@ -17,7 +17,7 @@ namespace Varnok::Engine {
 
 class PhysicsWorld final : public EngineSystem {
  public:
-  static constexpr float kCellSize = 4.0f;
+  static constexpr float kCellSize = 6.0f;
   // A collider spanning more cells than this is kept in a list every query reads.
   static constexpr int64_t kMaxCellsPerCollider = 16;
 
@@ -36,14 +36,27 @@ class PhysicsWorld final : public EngineSystem {
 
  private:
   struct Entry {
-    Collider* collider = nullptr;  // null: free slot
-    int32_t id = 0;
-    WorldShape shape;
     ShapeTests::Bounds bounds;
+    int32_t id = 0;
+    const SceneObject* object = nullptr;
+    Collider* collider = nullptr;  // null: free slot
+    WorldShape shape;
     int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // cells covered (inclusive)
     bool large = false;
     bool trigger = false;
-    uint32_t stamp = 0;
+  };
+  // A collider's listing in one cell: everything a sphere query needs for a
+  // sphere collider, in one cache line, so most candidates never touch the
+  // entry. Kept equal to the entry on every move.
+  struct CellItem {
+    float minX, maxX, minZ, maxZ;  // ground bounds
+    Vector3 center;                // sphere colliders: the exact shape
+    float radius;
+    int32_t cx, cz;                // the cell this listing is for
+    uint32_t slot;
+    int32_t id;
+    const SceneObject* object;
+    Collider* collider;
   };
   struct Pair {
     Ref<Collider> trigger, other;
@@ -59,14 +72,15 @@ class PhysicsWorld final : public EngineSystem {
   void Attach();
   void Detach();
   static void OnMoved(Transform* t);
-  static void OnSceneUnloaded(Scene& scene);
+  static void OnEngineShuttingDown(Engine& engine);
 
   void Place(uint32_t slot);  // computes shape, bounds and cells
   void Insert(uint32_t slot);
   void Remove(uint32_t slot);
   void Rehash(size_t bucketCount);
   size_t Bucket(int32_t cx, int32_t cz) const;
-  uint32_t NextStamp();
+  void RefreshCellItems(uint32_t slot);
+  CellItem MakeItem(uint32_t slot, int32_t cx, int32_t cz) const;
   template <class F>
   void ForCandidates(const ShapeTests::Bounds& b, F&& visit);
   void DetectTriggers();
@@ -76,7 +90,7 @@ class PhysicsWorld final : public EngineSystem {
   bool subscribed_ = false;
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<std::vector<uint32_t>> buckets_;
+  std::vector<std::vector<CellItem>> buckets_;
   size_t bucketMask_ = 0;
   int bucketBits_ = 0;
   std::vector<uint32_t> large_;
@@ -84,7 +98,7 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Pair> pairs_;         // by (triggerId, otherId)
   std::vector<Notice> enters_, exits_;
   std::vector<Ref<Component>> listeners_;
-  uint32_t stamp_ = 0;
+  std::vector<int32_t> resultIds_;  // ids of the results being gathered
   uint64_t step_ = 0;
   int live_ = 0;
 };

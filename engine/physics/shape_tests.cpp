@@ -17,6 +17,8 @@ bool SphereSphere(Vector3 a, float ra, Vector3 b, float rb) {
   return (a - b).SqrMagnitude() <= r * r;
 }
 
+}  // namespace
+
 bool SphereBox(Vector3 c, float r, const WorldShape& box) {
   Vector3 local = box.rotation.Inverse() * (c - box.center);
   Vector3 h = box.halfExtents;
@@ -24,6 +26,8 @@ bool SphereBox(Vector3 c, float r, const WorldShape& box) {
             local.z - std::fmax(-h.z, std::fmin(local.z, h.z))};
   return d.SqrMagnitude() <= r * r;
 }
+
+namespace {
 
 // Separating-axis test of two oriented boxes: the 3 + 3 face axes and the 9
 // edge cross products.
@@ -78,11 +82,6 @@ Bounds BoundsOf(const WorldShape& s) {
             std::fabs(ax[0].y) * h.x + std::fabs(ax[1].y) * h.y + std::fabs(ax[2].y) * h.z,
             std::fabs(ax[0].z) * h.x + std::fabs(ax[1].z) * h.y + std::fabs(ax[2].z) * h.z};
   return {s.center - e, s.center + e};
-}
-
-bool SphereOverlaps(const WorldShape& shape, Vector3 centre, float radius) {
-  if (shape.kind == WorldShape::Kind::Sphere) return SphereSphere(shape.center, shape.radius, centre, radius);
-  return SphereBox(centre, radius, shape);
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {

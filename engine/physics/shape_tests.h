@@ -10,8 +10,15 @@ struct Bounds {
 };
 
 Bounds BoundsOf(const WorldShape& shape);
-bool SphereOverlaps(const WorldShape& shape, Vector3 centre, float radius);
+bool SphereBox(Vector3 centre, float radius, const WorldShape& box);
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+
+// Every query candidate goes through this: the sphere case stays inline.
+inline bool SphereOverlaps(const WorldShape& shape, Vector3 centre, float radius) {
+  if (shape.kind == WorldShape::Kind::Box) return SphereBox(centre, radius, shape);
+  float r = shape.radius + radius;
+  return (shape.center - centre).SqrMagnitude() <= r * r;
+}
 
 inline bool BoundsOverlap(const Bounds& a, const Bounds& b) {
   return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
