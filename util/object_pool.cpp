@@ -34,7 +34,8 @@ Engine::Object* ObjectPool::Pop(const Engine::Object* templateObj) {
     found = stack.back().Get();
     stack.pop_back();
   }
-  if (stack.empty()) freeList.erase(it);
+  // An emptied stack counts as no entry; it stays allocated so that a copy
+  // cycling through the pool every step allocates nothing.
   return found;
 }
 
@@ -94,6 +95,11 @@ size_t ObjectPool::FreeCount(const Engine::Object* templateObj) {
   return it == freeList.end() ? 0 : it->second.size();
 }
 
-size_t ObjectPool::TemplateCount() { return FreeList().size(); }
+size_t ObjectPool::TemplateCount() {
+  size_t n = 0;
+  for (const auto& [id, stack] : FreeList())
+    if (!stack.empty()) ++n;
+  return n;
+}
 
 }  // namespace Varnok
