@@ -10,7 +10,9 @@ namespace Varnok::Combat::Buffs {
 class Buff : public Engine::Behaviour {
   VARNOK_OBJECT(Buff, Engine::Behaviour)
  public:
-  int type = 0;        // 0: the template's own identity is its type
+  // 0: the template's own identity is its type. In content the field is
+  // "buffType", since "type" names the component's type there.
+  int type = 0;
   std::string offset;  // attachment point of the buff's visuals on the unit
 
   // The buff type: templates with the same non-zero type
@@ -20,7 +22,7 @@ class Buff : public Engine::Behaviour {
   template <class V>
   void Fields(V& v) {
     Super::Fields(v);
-    v("type", type);
+    v("buffType", type);
     v("offset", offset);
   }
 };

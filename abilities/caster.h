@@ -4,6 +4,7 @@
 // request. A spell with an animation is cast at the animation's strike point.
 #include <vector>
 
+#include "abilities/spell.h"
 #include "combat/animation_param.h"
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
@@ -11,10 +12,6 @@
 namespace Varnok::Combat {
 class Unit;
 }
-namespace Varnok::Combat::Abilities {
-class AutoSpell;
-class Spell;
-}  // namespace Varnok::Combat::Abilities
 
 namespace Varnok::Combat::Components {
 

@@ -3,14 +3,9 @@
 // animation and effects fired when it is cast.
 #include "abilities/ability.h"
 #include "combat/animation_param.h"
-
-namespace Varnok::Combat {
-class Charge;
-class Cooldown;
-}  // namespace Varnok::Combat
-namespace Varnok::Combat::Effects {
-class UnitEffect;
-}
+#include "combat/charge.h"
+#include "combat/cooldown.h"
+#include "effects/unit_effect.h"
 
 namespace Varnok::Combat::Abilities {
 

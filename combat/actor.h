@@ -11,10 +11,8 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
+#include "presentation/animation_player.h"
 
-namespace Varnok {
-class AnimationPlayer;
-}
 namespace Varnok::Combat {
 class Unit;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "abilities/filter_expression.h"
+#include "abilities/sorter_expression.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -14,14 +16,6 @@
 namespace Varnok::Combat {
 class Unit;
 }
-namespace Varnok::Combat::Utils {
-template <class T>
-class Filter;
-template <class T>
-class Sorter;
-class FilterExpression;
-class SorterExpression;
-}  // namespace Varnok::Combat::Utils
 
 namespace Varnok::Combat::Components {
 

@@ -10,12 +10,10 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/physics/kinematic_body.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/transform.h"
 
-namespace Varnok::Engine {
-class KinematicBody;
-class Transform;
-}  // namespace Varnok::Engine
 namespace Varnok::Combat {
 class Unit;
 }

@@ -6,6 +6,7 @@
 #include "combat/states/dead_state.h"
 #include "combat/states/default_state.h"
 #include "combat/states/engaged_state.h"
+#include "combat/states/melee_find_relay.h"
 #include "combat/states/moving_state.h"
 #include "engine/core/type_impl.h"
 
@@ -24,6 +25,9 @@ void RegularUnit::BuildStates() {
   auto* engaged = AddState<States::EngagedState>();
   auto* moving = AddState<States::MovingState>();
   auto* dead = AddState<States::DeadState>();
+  meleeRelay_ = std::make_unique<States::MeleeFindRelay>(this);
+  def->SetMeleeRelay(meleeRelay_.get());
+  engaged->SetMeleeRelay(meleeRelay_.get());
   def->AddTransition(StateType::ENGAGED, engaged);
   def->AddTransition(StateType::MOVING, moving);
   def->AddTransition(StateType::DEAD, dead);

@@ -1,7 +1,12 @@
 #pragma once
+#include <memory>
+
 #include "combat/unit.h"
 
 namespace Varnok::Combat {
+namespace States {
+class MeleeFindRelay;
+}
 
 // The unit with the full state machine (DEFAULT, ENGAGED, MOVING, DEAD);
 // every enabling starts it again in DEFAULT.
@@ -22,6 +27,7 @@ class RegularUnit : public Unit {
 
  private:
   States::UnitState* defaultState_ = nullptr;
+  std::unique_ptr<States::MeleeFindRelay> meleeRelay_;
 };
 
 }  // namespace Varnok::Combat

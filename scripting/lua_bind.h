@@ -245,4 +245,13 @@ int Overloaded(lua_State* L) {
   return n >= 0 ? n : RaiseError(L);
 }
 
+// A function kept for scripts that does nothing with its `N` arguments
+// (whatever their types) and returns nothing.
+template <int N>
+int NoOp(lua_State* L) {
+  if (lua_gettop(L) == N) return 0;
+  SetArityError(L);
+  return RaiseError(L);
+}
+
 }  // namespace Varnok::Lua::Bind

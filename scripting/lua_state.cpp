@@ -52,10 +52,22 @@ lua_State* MainThread(lua_State* L) {
   return s ? s->Raw() : L;
 }
 
+// Texts made in C++ for Lua: a failure to make one (out of memory) gives a
+// fixed text instead of an exception in a Lua frame.
+void PushTextOf(lua_State* L, int index) {
+  bool made = false;
+  try {
+    std::string text = LuaState::ToText(L, index);
+    lua_pushlstring(L, text.data(), text.size());
+    made = true;
+  } catch (const std::exception&) {
+  }
+  if (!made) lua_pushliteral(L, "(no text)");
+}
+
 int Traceback(lua_State* L) {
   if (!lua_isstring(L, 1)) {
-    std::string text = LuaState::ToText(L, 1);
-    lua_pushlstring(L, text.data(), text.size());
+    PushTextOf(L, 1);
     lua_replace(L, 1);
   }
   luaL_traceback(L, L, lua_tostring(L, 1), 1);
@@ -65,8 +77,7 @@ int Traceback(lua_State* L) {
 }  // namespace
 
 int LuaState::ToStringFunction(lua_State* L) {
-  std::string text = LuaState::ToText(L, 1);
-  lua_pushlstring(L, text.data(), text.size());
+  PushTextOf(L, 1);
   return 1;
 }
 
@@ -230,25 +241,29 @@ void LuaCall::Invoke() {
 // require's second searcher: modules come only from the reader (the script
 // archive). "a.b" is read as "a/b".
 int ArchiveLoaderFind(lua_State* L, LuaState* state, const char* module) {
-  std::string file(module);
-  std::replace(file.begin(), file.end(), '.', '/');
-  std::string_view chunk;
   try {
-    chunk = state->reader_(file);
+    std::string file(module);
+    std::replace(file.begin(), file.end(), '.', '/');
+    std::string_view chunk;
+    try {
+      chunk = state->reader_(file);
+    } catch (const std::exception& e) {
+      PushText(L, fmt::format("\n\t{0}", e.what()));
+      return 1;  // not found: require lists the message
+    }
+    std::string chunkName = "@" + file;
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+      std::string msg = fmt::format("error loading module '{0}' from the script archive ({1}):\n\t{2}", module, file,
+                                    LuaState::ToText(L, -1));
+      lua_pop(L, 1);
+      PushText(L, msg);
+      return -1;
+    }
+    return 1;
   } catch (const std::exception& e) {
-    std::string msg = fmt::format("\n\t{0}", e.what());
-    PushText(L, msg);
-    return 1;  // not found: require lists the message
-  }
-  std::string chunkName = "@" + file;
-  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
-    std::string msg = fmt::format("error loading module '{0}' from the script archive ({1}):\n\t{2}", module, file,
-                                  LuaState::ToText(L, -1));
-    lua_pop(L, 1);
-    PushText(L, msg);
+    lua_pushstring(L, e.what());
     return -1;
   }
-  return 1;
 }
 
 int ArchiveLoader(lua_State* L) {
@@ -345,6 +360,17 @@ void LuaState::InstallLoader() {
   lua_rawseti(L_, -2, 2);
   lua_setfield(L_, -3, "loaders");
   lua_pop(L_, 1);  // old loaders
+  // No socket library in this build: say so instead of "module not found".
+  lua_getfield(L_, -1, "preload");
+  for (const char* name : {"socket", "socket.core"}) {
+    lua_pushfstring(L_, "not available: %s", name);
+    lua_pushcclosure(L_, [](lua_State* L) -> int {
+      lua_pushvalue(L, lua_upvalueindex(1));
+      return lua_error(L);
+    }, 1);
+    lua_setfield(L_, -2, name);
+  }
+  lua_pop(L_, 1);
   lua_pushliteral(L_, "");
   lua_setfield(L_, -2, "path");
   lua_pushliteral(L_, "");

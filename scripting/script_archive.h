@@ -2,6 +2,7 @@
 // The packed script archive ("LuaRoot"): one gzip stream of a JSON array of
 // {"Path": ..., "Content": ...}. Reading and writing live here so that the
 // loader, the packer command and the tools agree on one format.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,17 @@ std::string WriteScriptArchive(const std::vector<LuaScriptFile>& files);
 // Empty when `path` is a valid stored path (relative, '/'-separated, lower
 // case, ending ".lua.txt"); otherwise what is wrong with it.
 std::string ValidateArchivePath(std::string_view path);
+
+// The scripts under a directory, as the archive stores them, sorted by path:
+// files ending ".lua.txt" under their relative path, files ending ".lua"
+// under their path plus ".txt"; hidden files and folders are left out, other
+// files are listed in `skipped`. Throws ScriptArchiveError naming the file
+// for a path the archive cannot hold (upper case, ...), two files stored
+// under one path, or a file that is not UTF-8 text.
+std::vector<LuaScriptFile> CollectScripts(const std::filesystem::path& dir, std::vector<std::string>* skipped = nullptr);
+
+// Whether the bytes are well-formed UTF-8 (what the archive's JSON holds).
+bool IsValidUtf8(std::string_view bytes);
 
 class ScriptArchiveError : public std::runtime_error {
  public:

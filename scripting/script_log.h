@@ -1,6 +1,7 @@
 #pragma once
 // Where the script host reports the failures it contains (a script that
-// fails to load, a handler that raises): the event logger's LogException.
+// fails to load, a handler that raises): the event logger's LogException,
+// which development builds write as "LogException {message}\n{failure}".
 #include <string_view>
 
 namespace Varnok::Engine {

@@ -26,6 +26,10 @@ const Engine::Scene* g_lastScene = nullptr;
 int32_t g_nextTimerId = 0;
 int32_t g_timerIds[Trigger::kMaxTimersPerMap];
 
+// Delays are sums of float steps: a hair of slack keeps a 1 s timer on a
+// 0.02 s step from waiting one step more than 50.
+constexpr float kDueSlack = 1e-5f;
+
 // A scene that is gone can never be the active scene again, even if a new
 // scene later sits at the same address.
 void ForgetUnloadedScene(Engine::Scene& scene) {
@@ -152,7 +156,7 @@ void Trigger::RunTimers(TimerMap& timers, float delta) {
     auto it = timers.find(id);
     if (it == timers.end() || it->second.paused) continue;
     it->second.timeToNextEvent -= delta;
-    if (it->second.timeToNextEvent <= 0.0f) {
+    if (it->second.timeToNextEvent <= kDueSlack) {
       FireTimer(id, it->second.callback);
       // The callback may have cancelled it (or anything else).
       it = timers.find(id);

@@ -96,7 +96,7 @@ class Trigger : public LuaBehaviour {
   void Update() override;
 
  private:
-  enum Handler {
+  enum EventHandler {
     kOnMessage, kOnCounterChanged, kOnFocusChanged, kOnTimer, kOnCollision, kOnKillUnit, kOnUnitDied,
     kOnBeingDamaged, kOnUnitRevived, kOnUnitLifeChanged, kOnUnitMoveFinished, kOnCooldownReady,
     kOnCooldownReset, kOnChargeConsume, kOnChargeRefill, kOnCastSpeedChanged

@@ -1,6 +1,6 @@
 #pragma once
 // Crypto: the byte transformations that protect traffic and local files, and
-// the digests other parts need. Main thread only: Encrypt draws from one
+// the digests other subsystems need. Main thread only: Encrypt draws from one
 // shared trailer stream, so its output depends on the order of calls.
 //   Encrypt / Decrypt          sealed payloads (payload_sealer.h); null on failure
 //   NaiveEncrypt / Decrypt     light in-place byte scramble (legacy save, script files)

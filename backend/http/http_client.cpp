@@ -228,7 +228,9 @@ Task HttpClient::SendWebRequest(std::shared_ptr<WebRequest> web, std::string url
     }
     web->Request = request;
     request->Send();
-    co_await WaitUntil{[request] { return request->IsDone(); }};
+    // A named awaiter: GCC 12 mishandles non-trivial temporaries in co_await.
+    WaitUntil transferDone{[request] { return request->IsDone(); }};
+    co_await transferDone;
 
     if (web->Done) {
       web->Request.reset();

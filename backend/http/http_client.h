@@ -31,12 +31,12 @@
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/tasks/task.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace Varnok::Engine {
 class HttpRequest;
 class SceneObject;
-class Text;
-class Button;
 }  // namespace Varnok::Engine
 
 namespace Varnok3 {

@@ -16,7 +16,8 @@
 
 namespace Varnok3Protocol::Json {
 
-using json = nlohmann::json;
+// Members are written in the order of the field list.
+using json = nlohmann::ordered_json;
 
 struct Writer {
   json& out;

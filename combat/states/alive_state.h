@@ -1,10 +1,7 @@
 #pragma once
+#include "combat/health.h"
 #include "combat/states/unit_state.h"
 #include "engine/core/ref.h"
-
-namespace Varnok::Combat::Components {
-class Health;
-}
 
 namespace Varnok::Combat::States {
 

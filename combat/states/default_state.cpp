@@ -8,20 +8,13 @@ namespace Varnok::Combat::States {
 
 void DefaultState::OnEnter(StateType previous) {
   AliveState::OnEnter(previous);
-  if (Components::Melee* m = unit->GetMelee()) {
-    m->TargetFoundEvent.Add(this, &DefaultState::OnTargetFound);
-    melee_ = m;
-  }
+  if (relay_) relay_->Listen();
 }
 
 void DefaultState::OnExit(StateType next) {
-  if (Components::Melee* m = melee_.Get()) m->TargetFoundEvent.Remove(this, &DefaultState::OnTargetFound);
-  melee_ = nullptr;
+  // ENGAGED listens to the same finds: the subscription carries over.
+  if (relay_ && next != StateType::ENGAGED) relay_->Stop();
   AliveState::OnExit(next);
-}
-
-void DefaultState::OnTargetFound(Unit* found) {
-  if (IsCurrent()) unit->NotifyTargetFound(found);
 }
 
 StateType DefaultState::HandleTargetFound(Unit* found) {

@@ -1,9 +1,7 @@
 #pragma once
+#include "combat/melee.h"
 #include "combat/states/alive_state.h"
-
-namespace Varnok::Combat::Components {
-class Melee;
-}
+#include "combat/states/melee_find_relay.h"
 
 namespace Varnok::Combat::States {
 
@@ -16,10 +14,11 @@ class DefaultState : public AliveState {
   StateType HandleTargetFound(Unit* found) override;
   StateType HandleTargetAcquired() override { return StateType::ENGAGED; }
   StateType HandleMove() override { return StateType::MOVING; }
+  // Listens to the unit's melee finds while current (shared with ENGAGED).
+  void SetMeleeRelay(MeleeFindRelay* relay) { relay_ = relay; }
 
  private:
-  void OnTargetFound(Unit* found);
-  Engine::Ref<Components::Melee> melee_;
+  MeleeFindRelay* relay_ = nullptr;
 };
 
 }  // namespace Varnok::Combat::States

@@ -11,20 +11,16 @@ namespace Varnok::Combat::States {
 
 void EngagedState::OnEnter(StateType previous) {
   AliveState::OnEnter(previous);
-  Components::Melee* m = unit->GetMelee();
-  if (!m) return;
-  m->TargetFoundEvent.Add(this, &EngagedState::OnTargetFound);
-  melee_ = m;
-  WatchTarget(m->GetTarget());
+  if (relay_) relay_->Listen();
+  if (Components::Melee* m = unit->GetMelee()) WatchTarget(m->GetTarget());
 }
 
 void EngagedState::OnExit(StateType next) {
   if (Components::Mover* mover = unit->GetMover()) mover->target = nullptr;
   UnwatchTarget();
-  Components::Melee* m = melee_.Get();
-  if (m) m->TargetFoundEvent.Remove(this, &EngagedState::OnTargetFound);
-  melee_ = nullptr;
-  if (m) {
+  // DEFAULT listens to the same finds: the subscription carries over.
+  if (relay_ && next != StateType::DEFAULT) relay_->Stop();
+  if (Components::Melee* m = unit->GetMelee()) {
     m->Release();
     // Being disabled: whoever fights this unit lets go.
     if (next == StateType::NONE) m->ReleaseAll();
@@ -44,10 +40,6 @@ void EngagedState::WatchTarget(Unit* target) {
 void EngagedState::UnwatchTarget() {
   if (Components::Health* h = targetHealth_.Get()) h->DiedEvent.Remove(this, &EngagedState::OnTargetDied);
   targetHealth_ = nullptr;
-}
-
-void EngagedState::OnTargetFound(Unit* found) {
-  if (IsCurrent()) unit->NotifyTargetFound(found);
 }
 
 void EngagedState::OnTargetDied(Unit* dead) {

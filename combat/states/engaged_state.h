@@ -1,10 +1,8 @@
 #pragma once
+#include "combat/health.h"
+#include "combat/melee.h"
 #include "combat/states/alive_state.h"
-
-namespace Varnok::Combat::Components {
-class Health;
-class Melee;
-}  // namespace Varnok::Combat::Components
+#include "combat/states/melee_find_relay.h"
 
 namespace Varnok::Combat::States {
 
@@ -17,15 +15,16 @@ class EngagedState : public AliveState {
   StateType HandleTargetFound(Unit* found) override;
   StateType HandleReleaseTarget() override;
   StateType HandleMove() override;
+  // Listens to the unit's melee finds while current (shared with DEFAULT).
+  void SetMeleeRelay(MeleeFindRelay* relay) { relay_ = relay; }
 
  private:
-  void OnTargetFound(Unit* found);
   void OnTargetDied(Unit* dead);
   void SwitchTarget(Unit* to);
   void WatchTarget(Unit* target);
   void UnwatchTarget();
 
-  Engine::Ref<Components::Melee> melee_;
+  MeleeFindRelay* relay_ = nullptr;
   Engine::Ref<Components::Health> targetHealth_;
 };
 

@@ -1,9 +1,6 @@
 #pragma once
+#include "combat/mover.h"
 #include "combat/states/alive_state.h"
-
-namespace Varnok::Combat::Components {
-class Mover;
-}
 
 namespace Varnok::Combat::States {
 

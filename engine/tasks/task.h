@@ -5,6 +5,10 @@
 // A task starts at once and runs to its first wait; waits resume after the
 // frame's Update. A task stops when its owner's object is deactivated or
 // destroyed, or when it is stopped by its handle. Tasks may await tasks.
+//
+// GCC 12 destroys a non-trivial temporary twice inside `co_await`: bind a
+// WaitUntil (which holds a std::function) to a named variable first:
+//   WaitUntil ready{[&] { return done; }}; co_await ready;
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -1,9 +1,62 @@
-// API.Misc: the script library Varnok.Lua.LibMisc.
-// Functions without an adapter raise "not available: API.Misc.<Function>"
-// until the subsystem they drive is built.
+// API.Misc: the script library Varnok.Lua.LibMisc: scenes, time, language,
+// local files, quality, and the platform SDK's account flows. Functions
+// without an adapter raise "not available: API.Misc.<Function>" until the
+// subsystem they forward to is built.
+#include <ctime>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/scene/scene.h"
+#include "scripting/lib/lib_common.h"
 #include "scripting/lib/lua_module.h"
+#include "scripting/lua_behaviour.h"
+#include "scripting/lua_bind.h"
 
 namespace Varnok::Lua {
+
+class LibMisc {
+ public:
+  static bool No() { return false; }
+  static std::string GetActiveScene() { return Engine::SceneManager::GetActiveScene().GetName(); }
+  static float GetTimeScale() { return Engine::Time::TimeScale(); }
+  static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
+  static double GetTime() { return Engine::Time::GameTime(); }
+
+  // Local time minus UTC, in seconds.
+  static double UtcOffset() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<double>(local.tm_gmtoff);
+  }
+
+  // Percent-encodes every byte outside RFC 3986's unreserved set.
+  static std::string URIEscapeString(LuaString s) {
+    std::string_view in = RequireString(s, "s");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(in.size());
+    for (unsigned char c : in) {
+      bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '.' || c == '_' || c == '~';
+      if (unreserved) {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+    return out;
+  }
+
+  // Alert, badge and sound are always enabled.
+  static LuaTable GetEnabledNotificationTypes() {
+    LuaTable t = LuaBehaviour::NewLuaTable();
+    for (int64_t i = 1; i <= 3; ++i) t.Set(i, true);
+    return t;
+  }
+};
 
 namespace {
 constexpr LuaFunctionDef kFunctions[] = {
@@ -11,18 +64,18 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetPlatform", nullptr},
     {"GetBundleId", nullptr},
     {"LoadScene", nullptr},
-    {"InReviewState", nullptr},
+    {"InReviewState", Bind::Adapter<&LibMisc::No>},
     {"LoadResourceScene", nullptr},
-    {"GetActiveScene", nullptr},
+    {"GetActiveScene", Bind::Adapter<&LibMisc::GetActiveScene>},
     {"Quit", nullptr},
-    {"GetTimeScale", nullptr},
+    {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
     {"GetInternetConnection", nullptr},
-    {"SetTimeScale", nullptr},
+    {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
     {"GetLocalizedText", nullptr},
     {"GetDeviceLanguage", nullptr},
     {"SetLanguage", nullptr},
     {"GetCurrentLanguageCode", nullptr},
-    {"GetTime", nullptr},
+    {"GetTime", Bind::Adapter<&LibMisc::GetTime>},
     {"LoadFile", nullptr},
     {"LoadFileEncoded", nullptr},
     {"LoadFileEncodedNaive", nullptr},
@@ -36,27 +89,27 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetCounterValue", nullptr},
     {"GetPathStart", nullptr},
     {"OpenURL", nullptr},
-    {"URIEscapeString", nullptr},
-    {"UtcOffset", nullptr},
-    {"RegisterForNotifications", nullptr},
-    {"GetEnabledNotificationTypes", nullptr},
-    {"ScheduleLocalNotification", nullptr},
-    {"CancelLocalNotification", nullptr},
-    {"CancelAllLocalNotifications", nullptr},
-    {"ClearLocalNotifications", nullptr},
+    {"URIEscapeString", Bind::Adapter<&LibMisc::URIEscapeString>},
+    {"UtcOffset", Bind::Adapter<&LibMisc::UtcOffset>},
+    {"RegisterForNotifications", Bind::NoOp<3>},
+    {"GetEnabledNotificationTypes", Bind::Adapter<&LibMisc::GetEnabledNotificationTypes>},
+    {"ScheduleLocalNotification", Bind::NoOp<4>},
+    {"CancelLocalNotification", Bind::NoOp<1>},
+    {"CancelAllLocalNotifications", Bind::NoOp<0>},
+    {"ClearLocalNotifications", Bind::NoOp<0>},
     {"StartProfiling", nullptr},
     {"StopProfiling", nullptr},
     {"GetProfilingResult", nullptr},
     {"GetObjectDict", nullptr},
     {"GetTextAsset", nullptr},
-    {"IronSourceInit", nullptr},
-    {"IronSourceLoadRewardVideo", nullptr},
+    {"IronSourceInit", Bind::NoOp<0>},
+    {"IronSourceLoadRewardVideo", Bind::NoOp<1>},
     {"GetQuality", nullptr},
     {"GetActualQuality", nullptr},
     {"SetQuality", nullptr},
     {"GetVariant", nullptr},
     {"GetDeviceId", nullptr},
-    {"UsingFacebook", nullptr},
+    {"UsingFacebook", Bind::Adapter<&LibMisc::No>},
     {"ComputeSHAHash", nullptr},
     {"GetDistributionChannel", nullptr},
     {"OrvoSdkLogin", nullptr},

@@ -1,0 +1,196 @@
+// Costs of the Lua bridge:
+//  1. a Lua call of an API function against a bare C function registered in
+//     the same interpreter that does the same lookup (aim: ratio <= 1.5),
+//     with the heap allocations of the steady state;
+//  2. LoadScripts of a 10 MB archive against zlib inflating the same bytes.
+#include <lua.hpp>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/type_info.h"
+#include "engine/engine.h"
+#include "engine/scene/scene_object.h"
+#include "scripting/lua_behaviour.h"
+#include "scripting/lua_bind.h"
+#include "scripting/lua_script_loader.h"
+#include "scripting/register_types.h"
+#include "scripting/script_archive.h"
+
+using namespace Varnok;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double BestSeconds(int trials, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < trials; ++i) {
+    auto start = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What API.Object.GetActiveSelf does, written directly on the C API.
+int BareGetActiveSelf(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "one argument expected");
+  const Lua::Bind::ObjectBox* box = Lua::Bind::ToObjectBox(L, 1);
+  Engine::Object* obj = box ? box->Get() : nullptr;
+  if (!obj || !obj->GetType().IsA(Engine::SceneObject::StaticType())) return luaL_error(L, "scene object expected");
+  lua_pushboolean(L, static_cast<Engine::SceneObject*>(obj)->IsActiveSelf());
+  return 1;
+}
+
+int BareGetTag(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "one argument expected");
+  const Lua::Bind::ObjectBox* box = Lua::Bind::ToObjectBox(L, 1);
+  Engine::Object* obj = box ? box->Get() : nullptr;
+  if (!obj || !obj->GetType().IsA(Engine::SceneObject::StaticType())) return luaL_error(L, "scene object expected");
+  const std::string& tag = static_cast<Engine::SceneObject*>(obj)->GetTag();
+  lua_pushlstring(L, tag.data(), tag.size());
+  return 1;
+}
+
+// A Lua loop calling `fn(obj)` n times.
+class CallLoop {
+ public:
+  CallLoop(lua_State* L, const char* fn) : L_(L) {
+    std::string code = std::string("local f, o, n = ") + fn + ", obj, ... for i = 1, n do f(o) end";
+    if (luaL_loadstring(L, code.c_str()) != 0) throw std::runtime_error(lua_tostring(L, -1));
+    chunk_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  ~CallLoop() { luaL_unref(L_, LUA_REGISTRYINDEX, chunk_); }
+  void Run(int n) const {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, chunk_);
+    lua_pushinteger(L_, n);
+    if (lua_pcall(L_, 1, 0, 0) != 0) throw std::runtime_error(lua_tostring(L_, -1));
+  }
+
+ private:
+  lua_State* L_;
+  int chunk_;
+};
+
+// About 10 MB of script-like text in files of ~10 KB, deterministic.
+std::vector<Lua::LuaScriptFile> MakeScripts(size_t totalBytes) {
+  static const char* kWords[] = {"local", "function", "end", "if", "then", "else", "return", "self", "API.Unit.GetLife",
+                                 "API.Timer.Create", "for", "in", "ipairs", "do", "nil", "true", "false", "wave",
+                                 "tower", "hero", "damage", "= 0", "+ 1", "(", ")", "{", "}", ",", "\n", "\n  "};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<Lua::LuaScriptFile> files;
+  size_t total = 0;
+  for (int i = 0; total < totalBytes; ++i) {
+    std::string content;
+    while (content.size() < 10000) {
+      content += kWords[(next() >> 8) % std::size(kWords)];
+      content += ' ';
+      if (next() % 7 == 0) content += std::to_string(next() % 1000);
+    }
+    total += content.size();
+    files.push_back({"levels/level_" + std::to_string(i) + ".lua.txt", std::move(content)});
+  }
+  return files;
+}
+
+// zlib alone: inflate the whole stream into a buffer of the final size.
+size_t InflateOnly(const std::string& gz, std::string& out) {
+  z_stream zs{};
+  inflateInit2(&zs, 31);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+  zs.avail_in = static_cast<uInt>(gz.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  int rc = inflate(&zs, Z_FINISH);
+  size_t n = zs.total_out;
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END) throw std::runtime_error("inflate failed");
+  return n;
+}
+
+}  // namespace
+
+int main() {
+  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
+  Lua::RegisterScriptingTypes();
+  Engine::Engine engine(Engine::EngineOptions{});
+
+  std::vector<Lua::LuaScriptFile> base = {
+      {"binding/startup.lua.txt", ReadSource("content/scripts/binding/startup.lua.txt")},
+      {"printerr.lua.txt", ReadSource("content/scripts/printerr.lua.txt")}};
+  Lua::LuaScriptLoader::LoadScripts(Lua::WriteScriptArchive(base));
+  Lua::LuaState& state = LuaBehaviour::GetLuaState();
+  lua_State* L = state.Raw();
+  state.BeginTable("Bare");
+  state.AddFunction("GetActiveSelf", BareGetActiveSelf);
+  state.AddFunction("GetTag", BareGetTag);
+  state.EndTable();
+  Engine::SceneObject* obj = Engine::SceneObject::Create("Tower");
+  obj->SetTag("Slot");
+  Lua::LuaState::PushObject(L, obj);
+  lua_setglobal(L, "obj");
+
+  // The two loops of a pair run in alternation, so that load on a shared
+  // machine falls on both; the best trial of each counts.
+  const int calls = 200000, trials = 25;
+  std::printf("Lua bridge call costs (best of %d alternating trials of %d calls from a Lua loop)\n", trials, calls);
+  struct Pair {
+    const char* api;
+    const char* bare;
+  } pairs[] = {{"API.Object.GetActiveSelf", "Bare.GetActiveSelf"}, {"API.Object.GetTag", "Bare.GetTag"}};
+  for (const Pair& p : pairs) {
+    CallLoop api(L, p.api), bare(L, p.bare);
+    api.Run(calls);  // warm up (and let the JIT record the loops)
+    bare.Run(calls);
+    double bestApi = 1e30, bestBare = 1e30;
+    for (int t = 0; t < trials; ++t) {
+      bestApi = std::min(bestApi, BestSeconds(1, [&] { api.Run(calls); }));
+      bestBare = std::min(bestBare, BestSeconds(1, [&] { bare.Run(calls); }));
+    }
+    Bench::AllocationScope allocations;
+    api.Run(calls);
+    std::printf("  %-26s %6.1f ns/call   %-20s %6.1f ns/call   ratio %.2f   heap allocations in %d calls: %llu\n",
+                p.api, bestApi / calls * 1e9, p.bare, bestBare / calls * 1e9, bestApi / bestBare, calls,
+                static_cast<unsigned long long>(allocations.Count()));
+  }
+
+  std::vector<Lua::LuaScriptFile> scripts = MakeScripts(10u << 20);
+  scripts.insert(scripts.end(), base.begin(), base.end());
+  std::string archive = Lua::WriteScriptArchive(scripts);
+  size_t textBytes = 0;
+  for (const auto& s : scripts) textBytes += s.Content.size();
+  std::string buffer(Lua::GunzipAll(archive).size(), '\0');
+  double inflate = BestSeconds(5, [&] { InflateOnly(archive, buffer); });
+  double load = BestSeconds(5, [&] { Lua::LuaScriptLoader::LoadScripts(archive); });
+  double gunzip = BestSeconds(5, [&] { Lua::GunzipAll(archive); });
+  std::string text = Lua::GunzipAll(archive);
+  struct Count final : Lua::ArchiveSink {
+    size_t n = 0;
+    void Add(std::string&&, std::string&&) override { ++n; }
+  } sink;
+  double parse = BestSeconds(5, [&] { Lua::ParseArchiveJson(text, sink); });
+  std::printf("\nLoadScripts of %zu scripts, %.1f MB of text, %.1f MB archive (best of 5)\n", scripts.size(),
+              textBytes / 1048576.0, archive.size() / 1048576.0);
+  std::printf("  zlib inflate alone   %7.2f ms\n  LoadScripts          %7.2f ms   ratio %.2f\n", inflate * 1e3, load * 1e3,
+              load / inflate);
+  std::printf("    of which: gunzip into a growing buffer %.2f ms, JSON reading %.2f ms\n", gunzip * 1e3, parse * 1e3);
+  return 0;
+}

@@ -1,0 +1,258 @@
+#include "devserver/server.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+
+#include "backend/crypto/crypto.h"
+#include "backend/crypto/gzip.h"
+#include "backend/http/backend_settings.h"
+#include "backend/protocol/messages.h"
+#include "devserver/rpc_service.h"
+#include "devserver/store.h"
+
+namespace Varnok::DevServer {
+
+using nlohmann::json;
+using Varnok3::Bytes;
+
+namespace {
+constexpr size_t kCompressAbove = 4096;
+constexpr size_t kRecordsKept = 1000;
+
+// What the server saw of one request on the RPC path (for --inspect).
+struct Record {
+  std::string method, legacyPath, requestType, error, store, version;
+  bool rpc = false, gzip = false;
+  size_t bodyBytes = 0, plainBytes = 0;
+  int status = 0;
+  json ToJson() const {
+    return {{"Method", method}, {"LegacyPath", legacyPath}, {"Rpc", rpc},        {"Gzip", gzip},
+            {"Store", store},   {"Version", version},       {"BodyBytes", bodyBytes}, {"PlainBytes", plainBytes},
+            {"RequestType", requestType}, {"Error", error}, {"Status", status}};
+  }
+};
+
+std::string Header(const httplib::Request& req, const char* name) {
+  return req.has_header(name) ? req.get_header_value(name) : std::string();
+}
+}  // namespace
+
+struct Server::Impl {
+  Options options;
+  RpcService& service;
+  httplib::Server http;
+  int port = -1;
+
+  std::mutex work;  // sealing, the store, the records
+  std::deque<Record> records;
+  std::atomic<int> rpcRequests{0};
+
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+
+  Impl(const Options& o, RpcService& s) : options(o), service(s) {}
+
+  void Log(const std::string& line) {
+    if (!options.quiet) std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+  // Waits the answer delay; false when the server stops meanwhile.
+  bool Delay() {
+    if (options.delayMs <= 0) return true;
+    std::unique_lock lock(stopMutex);
+    return !stopSignal.wait_for(lock, std::chrono::milliseconds(options.delayMs), [&] { return stopping; });
+  }
+
+  void Keep(Record r) {
+    records.push_back(std::move(r));
+    if (records.size() > kRecordsKept) records.pop_front();
+  }
+
+  void Sealed(httplib::Response& res, const std::string& text, bool corrupt, Record& record) {
+    Bytes payload = Varnok3::ToBytes(text);
+    if (payload.size() > kCompressAbove) {
+      payload = Varnok3::Gzip::Compress(payload);
+      res.set_header("X-Varnok-Gzip", "True");
+    }
+    std::optional<Bytes> sealed = Varnok3::Crypto::Encrypt(payload);
+    if (!sealed) {
+      res.status = 500;
+      res.set_content("cannot seal the answer", "text/plain");
+      record.status = 500;
+      return;
+    }
+    if (corrupt) (*sealed)[sealed->size() / 2] ^= 0x5a;
+    res.set_header("X-Varnok-Server-Time", std::to_string(service.Now()));
+    res.set_header("X-Varnok-Store-Url", options.storeUrl.empty()
+                                             ? "http://127.0.0.1:" + std::to_string(port) + "/store"
+                                             : options.storeUrl);
+    res.set_content(Varnok3::AsText(*sealed), "application/octet-stream");
+    res.status = 200;
+    record.status = 200;
+  }
+
+  void Rpc(const httplib::Request& req, httplib::Response& res) {
+    const int n = ++rpcRequests;
+    const int failUntil = options.failFirst;
+    const int dropUntil = failUntil + options.dropFirst;
+    const int corruptUntil = dropUntil + options.corruptFirst;
+    if (!Delay()) {
+      res.status = 503;
+      return;
+    }
+    std::lock_guard lock(work);
+    Record record;
+    record.method = "POST";
+    record.legacyPath = Header(req, "X-Varnok-Legacy-Path");
+    record.rpc = Header(req, "X-Varnok-Rpc") == "True";
+    record.gzip = Header(req, "X-Varnok-Gzip") == "True";
+    record.store = Header(req, "X-Varnok-Store");
+    record.version = Header(req, "X-Varnok-Version");
+    record.bodyBytes = req.body.size();
+
+    auto refuse = [&](int status, const std::string& why) {
+      res.status = status;
+      res.set_content(why, "text/plain");
+      record.status = status;
+      record.error = why;
+      Log("POST rpc -> " + std::to_string(status) + " " + why);
+      Keep(std::move(record));
+    };
+
+    if (n <= failUntil) return refuse(503, "service unavailable (injected fault)");
+    if (n <= dropUntil) {
+      // Headers go out, then the connection closes before the body.
+      res.set_content_provider(
+          1024, "application/octet-stream", [](size_t, size_t, httplib::DataSink&) { return false; });
+      record.status = -1;
+      record.error = "connection dropped (injected fault)";
+      Log("POST rpc -> dropped (injected fault)");
+      Keep(std::move(record));
+      return;
+    }
+    const bool corrupt = n <= corruptUntil;
+
+    std::optional<Bytes> plain = Varnok3::Crypto::Decrypt(req.body);
+    if (plain && record.gzip) plain = Varnok3::Gzip::Decompress(*plain);
+    if (!plain) return refuse(400, "the request body could not be opened");
+    record.plainBytes = plain->size();
+    std::string text = Varnok3::AsText(*plain);
+
+    std::string answer;
+    if (!record.legacyPath.empty()) {
+      std::string refused = service.CheckVersion(record.version);
+      if (!refused.empty()) {
+        answer = refused;
+      } else if (record.legacyPath == "/time") {
+        answer = "{\"Now\":" + std::to_string(service.Now()) + "}";
+      } else if (record.legacyPath == "/echo") {
+        answer = text;
+      } else {
+        return refuse(404, "unknown legacy path");
+      }
+      record.error = refused.empty() ? "OK" : refused;
+    } else if (record.rpc) {
+      Varnok3Protocol::Response response;
+      try {
+        auto request = Varnok3Protocol::FromJson<Varnok3Protocol::Request>(text);
+        record.requestType = request.GetRequestType();
+        response = service.Handle(request, record.version);
+      } catch (const Varnok3Protocol::ProtocolError& e) {
+        response.Version = service.AnswerVersion(record.version);
+        response.Error = "InvalidRequest";
+      } catch (const std::exception& e) {
+        response.Version = service.AnswerVersion(record.version);
+        response.Error = "ServerError";
+        Log(std::string("rpc failed: ") + e.what());
+      }
+      record.error = response.Error.value_or("");
+      answer = Varnok3Protocol::ToJson(response);
+    } else {
+      return refuse(400, "neither an RPC nor a legacy path");
+    }
+    Sealed(res, answer, corrupt, record);
+    Log("POST rpc " + (record.legacyPath.empty() ? record.requestType : record.legacyPath) + " -> " + record.error +
+        (corrupt ? " (answer damaged: injected fault)" : ""));
+    Keep(std::move(record));
+  }
+
+  void Routes() {
+    const std::string rpcPath(Varnok3::BackendSettings::kRpcPath);
+    http.Post(rpcPath, [this](const httplib::Request& req, httplib::Response& res) { Rpc(req, res); });
+    // A plain GET of the RPC URL (a transfer without a body) reads the clock.
+    http.Get(rpcPath, [this](const httplib::Request&, httplib::Response& res) {
+      {
+        std::lock_guard lock(work);
+        Record r;
+        r.method = "GET";
+        r.status = 200;
+        Keep(std::move(r));
+      }
+      res.set_content("{\"Now\":" + std::to_string(service.Now()) + "}", "text/plain");
+    });
+    http.Get("/store", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("Varnok development store page\n", "text/plain");
+    });
+    if (!options.inspect) return;
+    http.Get("/dev/requests", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(work);
+      json list = json::array();
+      for (const Record& r : records) list.push_back(r.ToJson());
+      res.set_content(list.dump(), "application/json");
+    });
+    http.Get(R"(/dev/players/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(work);
+      Store& store = service.GetStore();
+      const std::string id = req.matches[1];
+      std::optional<Player> p = store.GetPlayer(id);
+      if (!p) {
+        res.status = 404;
+        res.set_content("no such player", "text/plain");
+        return;
+      }
+      json answer = {{"PlayerId", p->id},           {"DisplayName", p->displayName},
+                     {"LegacyData", p->legacyData}, {"PlayerData", p->playerData},
+                     {"Logins", store.Logins(id)},  {"GenericRequests", store.GenericRequests(id)}};
+      res.set_content(answer.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    });
+  }
+};
+
+Server::Server(const Options& options, RpcService& service) : impl_(std::make_unique<Impl>(options, service)) {
+  // Headers and body go out as separate writes: without this, Nagle's
+  // algorithm and delayed ACKs add tens of milliseconds to every answer.
+  impl_->http.set_tcp_nodelay(true);
+  impl_->Routes();
+}
+
+Server::~Server() = default;
+
+int Server::Bind() {
+  if (impl_->options.port == 0) {
+    impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
+  } else {
+    impl_->port = impl_->http.bind_to_port("127.0.0.1", impl_->options.port) ? impl_->options.port : -1;
+  }
+  return impl_->port;
+}
+
+bool Server::Run() { return impl_->http.listen_after_bind(); }
+
+void Server::Quiesce() { impl_->work.lock(); }
+
+void Server::Stop() {
+  {
+    std::lock_guard lock(impl_->stopMutex);
+    impl_->stopping = true;
+  }
+  impl_->stopSignal.notify_all();
+  impl_->http.stop();
+}
+
+}  // namespace Varnok::DevServer

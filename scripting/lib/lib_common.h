@@ -1,0 +1,36 @@
+#pragma once
+// Resolution helpers shared by the library sources: each throws a clear
+// error (raised in the calling script) when the object a script passed does
+// not have what the function needs.
+#include <string_view>
+
+#include "engine/scene/scene_object.h"
+#include "scripting/lua_state.h"
+
+namespace Varnok::Lua {
+
+class Trigger;
+
+// The scene object of a scene object or component; throws for nil.
+Engine::SceneObject& RequireSceneObject(Engine::Object* obj, std::string_view argument = "obj");
+// Its placement node (Utils::GetTransform); throws for nil.
+Engine::Transform& RequireTransform(Engine::Object* obj, std::string_view argument = "obj");
+// The component of type T on the object's scene object; throws when there
+// is none.
+[[noreturn]] void MissingComponent(const Engine::SceneObject& so, std::string_view type, std::string_view argument);
+template <class T>
+T& RequireComponent(Engine::Object* obj, std::string_view argument = "obj") {
+  Engine::SceneObject& so = RequireSceneObject(obj, argument);
+  T* c = so.GetComponent<T>();
+  if (!c) MissingComponent(so, T::StaticType().name, argument);
+  return *c;
+}
+// The trigger on the object; throws when there is none.
+Trigger& RequireTrigger(Engine::Object* obj, std::string_view argument = "obj");
+// A string argument that must be given.
+std::string_view RequireString(const LuaString& s, std::string_view argument);
+
+// {x, y, z} under the keys 1, 2, 3.
+LuaTable PointTable(const Engine::Vector3& p);
+
+}  // namespace Varnok::Lua
