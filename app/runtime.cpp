@@ -5,6 +5,7 @@
 
 #include "app/command.h"
 #include "app/type_registration.h"
+#include "backend/analytics_http_uploader.h"
 #include "engine/core/settings.h"
 #include "engine/data/catalog.h"
 
@@ -21,6 +22,7 @@ void LoadRuntimeSettings(const std::string& explicitFile, const std::vector<std:
     if (eq == std::string::npos || eq == 0) throw UsageError{"--set expects KEY=VALUE, got '" + o + "'"};
     Engine::Settings::Set(o.substr(0, eq), o.substr(eq + 1));
   }
+  Varnok3::AnalyticsHttpUploader::InstallFromSettings();
 }
 
 void RegisterAllTypes() { RegisterSubsystemTypes(); }
