@@ -50,6 +50,7 @@ struct Server::Impl {
 
   std::mutex work;  // sealing, the store, the records
   std::deque<Record> records;
+  json analytics = json::array();  // events received on the analytics path
   std::atomic<int> rpcRequests{0};
 
   std::mutex stopMutex;
@@ -196,6 +197,21 @@ struct Server::Impl {
       }
       res.set_content("{\"Now\":" + std::to_string(service.Now()) + "}", "text/plain");
     });
+    // Analytics batches: a JSON array of events, as the client's uploader sends them.
+    http.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
+      json batch = json::parse(req.body, nullptr, false);
+      if (!batch.is_array()) {
+        res.status = 400;
+        res.set_content("expected a JSON array of events", "text/plain");
+        return;
+      }
+      std::lock_guard lock(work);
+      for (json& e : batch) {
+        analytics.push_back(std::move(e));
+        if (analytics.size() > kRecordsKept) analytics.erase(analytics.begin());
+      }
+      res.set_content("{\"Accepted\":" + std::to_string(batch.size()) + "}", "application/json");
+    });
     http.Get("/store", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("Varnok development store page\n", "text/plain");
     });
@@ -205,6 +221,10 @@ struct Server::Impl {
       json list = json::array();
       for (const Record& r : records) list.push_back(r.ToJson());
       res.set_content(list.dump(), "application/json");
+    });
+    http.Get("/dev/analytics", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(work);
+      res.set_content(analytics.dump(), "application/json");
     });
     http.Get(R"(/dev/players/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(work);
