@@ -13,7 +13,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	./build/$(PRESET)/app/varnok sim scenes/sample --content content --seconds 30
+	./build/$(PRESET)/app/varnok sim scenes/battle --content content --seconds 60
 
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
