@@ -11,8 +11,8 @@ namespace Varnok::Combat::Effects {
 class UnitEffect : public Effect {
   VARNOK_OBJECT(UnitEffect, Effect)
  public:
-  // Fires effect on target. Nothing for a null effect or target; an exception
-  // of the effect is caught and reported as "Effect={0}, Target={1}".
+  // Fires effect on target. Nothing for a null effect or a missing target; an
+  // exception of the effect is caught and reported as "Effect={0}, Target={1}".
   static void Create(UnitEffect* effect, Unit* source, Unit* target);
 
   virtual void Create(Unit* source, Unit* target) = 0;
