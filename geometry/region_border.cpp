@@ -31,9 +31,11 @@ void RegionBorder::Render(const std::vector<Polygon>& polygons, float interval) 
   if (!holder) return;
   data_.Clear();
   Engine::SceneObject* self = GetSceneObject();
-  if (!(patternLength > 0.0f) || !(interval > 0.0f)) {
-    Engine::Log::Error(fmt::format("region border '{}': patternLength and the region's sampleInterval must be "
-                                   "positive, got {} and {}: no mesh",
+  // A negative pattern length runs the texture the other way round; only a
+  // zero one has no repeat count.
+  if (patternLength == 0.0f || !std::isfinite(patternLength) || !(interval > 0.0f)) {
+    Engine::Log::Error(fmt::format("region border '{}': patternLength must be finite and non-zero and the region's "
+                                   "sampleInterval positive, got {} and {}: no mesh",
                                    self->GetName(), patternLength, interval),
                        self);
     return;

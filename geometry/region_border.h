@@ -23,7 +23,7 @@ class RegionBorder final : public RegionRenderer {
   Engine::Color innerTint = Engine::Color::White();
   Engine::Color outerTint = Engine::Color::White();
 
-  // No mesh when an offset fails or patternLength is not positive.
+  // No mesh when an offset fails or patternLength is 0.
   void Render(const std::vector<Polygon>& polygons, float interval) override;
 
   template <class V>

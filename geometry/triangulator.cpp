@@ -1,15 +1,20 @@
 #include "geometry/triangulator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "geometry/utils.h"
 
 namespace Varnok::Geometry {
 
 namespace {
+// An ear must turn left by at least the smallest positive float: exactly
+// collinear corners are not ears, any measurable left turn is, at any scale.
+constexpr float kMinTurn = std::numeric_limits<float>::denorm_min();
+
 bool IsEar(const Points& pts, const std::vector<int>& v, int u, int m, int w, int nv) {
   Engine::Vector2 a = pts[v[u]], b = pts[v[m]], c = pts[v[w]];
-  if (Utils::Cross(b - a, c - a) < Engine::Mathf::Epsilon) return false;
+  if (Utils::Cross(b - a, c - a) < kMinTurn) return false;
   for (int p = 0; p < nv; ++p) {
     if (p == u || p == m || p == w) continue;
     if (Utils::IsInside(a, b, c, pts[v[p]])) return false;

@@ -6,6 +6,8 @@
 #include "geometry/region.h"
 #include "geometry/region_body.h"
 #include "geometry/region_border.h"
+#include "geometry/triangulator.h"
+#include "geometry/utils.h"
 #include "geometry/uniform_region_border.h"
 #include "tests/geometry/geometry_test_support.h"
 
@@ -71,6 +73,21 @@ TEST_F(RegionMeshTest, BodyTriangulationCoversConcavePolygonsExactly) {
   EXPECT_NEAR(stats.area, ClipperArea(comb) + ClipperArea(star), 1e-3);
   EXPECT_EQ(stats.counterClockwise, 0);
   EXPECT_EQ(mesh->TriangleCount(), static_cast<int>(comb.size() + star.size()) - 4);
+}
+
+TEST(TriangulatorTest, AnyPositiveTurnIsAnEarAndAFlatOneIsNot) {
+  // Twice the area of this triangle is 1e-40: positive, though below the
+  // smallest normal float.
+  Points tiny = {{0, 0}, {1e-20f, 0}, {0, 1e-20f}};
+  std::vector<int> tris;
+  EXPECT_TRUE(Geometry::Triangulate(tiny, tris, 5));
+  ASSERT_EQ(tris.size(), 3u);
+  for (int& i : tris) i -= 5;  // indices come offset by the base
+  EXPECT_EQ(std::count_if(tris.begin(), tris.end(), [](int i) { return i >= 0 && i < 3; }), 3);
+  EXPECT_LT(Geometry::Utils::Cross(tiny[tris[1]] - tiny[tris[0]], tiny[tris[2]] - tiny[tris[0]]), 0.0f) << "clockwise";
+  tris.clear();
+  EXPECT_FALSE(Geometry::Triangulate({{0, 0}, {1, 0}, {2, 0}}, tris));
+  EXPECT_TRUE(tris.empty());
 }
 
 TEST_F(RegionMeshTest, HoleBlockedToTheLeftBridgesThroughItsRightmostVertex) {
@@ -155,6 +172,23 @@ TEST_F(RegionMeshTest, InnerBorderRepeatsThePatternAWholeNumberOfTimes) {
   EXPECT_NEAR(stats.area, 144 - 100, 1e-3);
   EXPECT_EQ(stats.counterClockwise, 0);
   EXPECT_TRUE(mesh->Colors().empty());
+}
+
+TEST_F(RegionMeshTest, NegativePatternLengthRunsTheBorderTextureBackwards) {
+  // The 40-long far ring of the hole above with patternLength -3: ceil(40 / -3) = -13 repeats.
+  auto* border = Make<Geometry::RegionBorder>(R"(, "innerBorder": true, "width": 1, "patternLength": -3, "patternOffset": 0.25)");
+  border->Render({Polygon{{Rect(-20, -20, 20, 20)}, {Contour{Reversed(Rect(-6, -6, 6, 6))}}}}, 1);
+  Engine::Mesh* mesh = MeshOf(border);
+  ASSERT_TRUE(mesh);
+  std::vector<float> farU, nearU;
+  for (int k = 0; k < mesh->VertexCount(); ++k) (mesh->UVs()[k].y == 1 ? farU : nearU).push_back(mesh->UVs()[k].x);
+  for (auto* ring : {&farU, &nearU}) {
+    ASSERT_FALSE(ring->empty());
+    EXPECT_FLOAT_EQ(ring->front(), 0.25f);
+    EXPECT_FLOAT_EQ(ring->back(), 0.25f - 13);
+    EXPECT_TRUE(std::is_sorted(ring->rbegin(), ring->rend()));
+  }
+  EXPECT_NEAR(Measure(*mesh).area, 144 - 100, 1e-3);
 }
 
 TEST_F(RegionMeshTest, OuterBorderFollowsTheContourEitherWayRound) {
