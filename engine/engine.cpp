@@ -326,22 +326,33 @@ void Engine::DestroyNow(Object* obj) {
 
 void Engine::DestroyObjectNow(SceneObject* root) {
   if (root->destroying_) return;
+  root->destroying_ = true;
   size_t begin = scratch_.size();
   CollectSubtree(root, begin);
   size_t end = scratch_.size();
-  for (size_t i = begin; i < end; ++i) {
-    SceneObject* o = scratch_[i].Unchecked();
-    o->destroying_ = true;
-    o->activeInHierarchy_ = false;
-  }
-  for (size_t i = begin; i < end; ++i) {
+  // An OnDisable may move an object out of the tree (an attachment going back
+  // to its pool): from then on it is no longer part of this destruction.
+  auto stillInTree = [&](size_t i) -> SceneObject* {
     SceneObject* o = scratch_[i].Get();
+    if (o && o != root && !o->transform_.IsChildOf(&root->transform_)) o = nullptr;
+    if (!o) scratch_[i] = nullptr;
+    return o;
+  };
+  // OnDisable first, while the objects still read as active in the hierarchy.
+  for (size_t i = begin; i < end; ++i) {
+    SceneObject* o = stillInTree(i);
     if (!o) continue;
-    for (size_t j = 0; j < o->components_.size(); ++j)
-      if (auto* b = dynamic_cast<Behaviour*>(o->components_[j])) SyncBehaviour(b);
+    o->destroying_ = true;
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      Component* c = o->components_[j];
+      c->destroyed_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) SyncBehaviour(b);
+    }
   }
+  for (size_t i = begin; i < end; ++i)
+    if (SceneObject* o = stillInTree(i)) o->activeInHierarchy_ = false;
   for (size_t i = begin; i < end; ++i) {
-    SceneObject* o = scratch_[i].Get();
+    SceneObject* o = stillInTree(i);
     if (!o) continue;
     for (size_t j = 0; j < o->components_.size(); ++j) {
       Component* c = o->components_[j];

@@ -23,6 +23,9 @@ Engine::SceneObject* Attachments::Attach(const Attachment& attachment) {
     return nullptr;
   }
   Engine::Transform& node = GetTransform();
+  // Looked up before the copy joins the node: a copy named like a missing
+  // mount point must not be found, taken for it and destroyed.
+  std::optional<TransformData> mount = TransformLookup::Lookup(&node, attachment.offset);
   Engine::SceneObject* copy = nullptr;
   if (attachment.isPooled) {
     copy = ObjectPool::Instantiate(tmpl);
@@ -34,7 +37,7 @@ Engine::SceneObject* Attachments::Attach(const Attachment& attachment) {
     if (!copy) return nullptr;
   }
   Engine::Transform& t = copy->GetTransform();
-  if (auto mount = TransformLookup::Lookup(&node, attachment.offset)) {
+  if (mount) {
     t.SetPosition(mount->position);
     t.SetRotation(mount->rotation);
     t.SetLocalScale(mount->scale);
@@ -59,7 +62,7 @@ void Attachments::OnDisable() {
   for (auto& [copyRef, tmplRef] : list) {
     Engine::SceneObject* copy = copyRef.Get();
     Engine::SceneObject* tmpl = tmplRef.Get();
-    // A copy condemned with its parent cannot be kept.
+    // A copy already condemned on its own cannot be kept.
     if (!copy || copy->IsDestroying()) continue;
     copy->SetActive(false);
     copy->GetTransform().SetParent(nullptr);

@@ -42,7 +42,9 @@ class Singleton : public Varnok::Engine::Behaviour {
                                      "' already destroyed on application quit. Won't create again - returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> guard(_lock);
+    // Recursive: T's Awake runs inside AddComponent below and may ask for the
+    // instance itself (a duplicate check); it then finds the new component.
+    std::lock_guard<std::recursive_mutex> guard(_lock);
     if (T* existing = _instance.Get()) return existing;
     int count = 0;
     auto* found = static_cast<T*>(Varnok::SingletonSupport::FindActive(T::StaticType(), count));
@@ -81,6 +83,6 @@ class Singleton : public Varnok::Engine::Behaviour {
     (void)tracked;
   }
   static inline Varnok::Engine::Ref<T> _instance;
-  static inline std::mutex _lock;
+  static inline std::recursive_mutex _lock;
   static inline bool applicationIsQuitting = false;
 };

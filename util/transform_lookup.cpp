@@ -43,8 +43,10 @@ std::optional<TransformData> TransformLookup::Lookup(Engine::Transform* transfor
   }
 
   Engine::Transform* mount = transform->Find(path);
-  // Only markers below the transform count: "." or ".." never name the node itself.
-  if (!mount || mount == transform || !mount->IsChildOf(transform)) return std::nullopt;
+  // Only a marker that is a child of the node, below the transform, counts:
+  // a path ending in "", "." or ".." names the node or an ancestor, which must
+  // never be taken for a marker and destroyed.
+  if (!mount || mount->GetParent() != node || !mount->IsChildOf(transform)) return std::nullopt;
   cache[node->GetSceneObject()->GetInstanceID()].emplace(
       std::string(path), LocalPlacement{mount->GetLocalPosition(), mount->GetLocalRotation(), mount->GetLocalScale()});
   TransformData data{mount->GetPosition(), mount->GetRotation(), mount->GetLocalScale()};

@@ -158,6 +158,7 @@ void HttpClient::Post(std::string url, std::string body, double timeout, Transfe
 void HttpClient::StartTransfer(std::string url, std::string body, double timeout, bool rpc, TransferCallback callback) {
   auto web = std::make_shared<WebRequest>();
   web->Rpc = rpc;
+  web->timeout = timeout;
   web->timeoutTask = StartTask(TimeOut(web, timeout));
   StartTask(SendWebRequest(web, std::move(url), std::move(body), std::move(callback)));
 }
@@ -227,6 +228,10 @@ Task HttpClient::SendWebRequest(std::shared_ptr<WebRequest> web, std::string url
       if (!legacyPath.empty()) request->SetHeader("X-Varnok-Legacy-Path", legacyPath);
     }
     web->Request = request;
+    // The time-out fired during the back-off wait: this attempt still goes,
+    // but it gets a time-out of its own, so a server that never answers
+    // cannot hold the transfer (and the RPC queue) for ever.
+    if (web->Done) web->timeoutTask = StartTask(TimeOut(web, web->timeout));
     request->Send();
     // A named awaiter: GCC 12 mishandles non-trivial temporaries in co_await.
     WaitUntil transferDone{[request] { return request->IsDone(); }};

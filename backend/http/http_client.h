@@ -47,6 +47,7 @@ struct WebRequest {
   std::shared_ptr<Varnok::Engine::HttpRequest> Request;
   bool Done = false;
   bool Rpc = false;
+  double timeout = 0.0;  // seconds of real time
   Varnok::Engine::TaskHandle timeoutTask;
 };
 

@@ -55,8 +55,10 @@ class Logger : public Varnok::Engine::Behaviour {
   template <class T>
   void SetUserProperty(std::string_view name, const T& value) {
     using U = std::decay_t<T>;
-    if constexpr (std::is_same_v<U, int32_t>) SetUserPropertyInt(name, value);
-    else if constexpr (std::is_same_v<U, int64_t>) SetUserPropertyLong(name, value);
+    // By width, so that long and long long both count as 64-bit integers.
+    constexpr bool kSignedInt = std::is_integral_v<U> && std::is_signed_v<U>;
+    if constexpr (kSignedInt && sizeof(U) == 4) SetUserPropertyInt(name, static_cast<int32_t>(value));
+    else if constexpr (kSignedInt && sizeof(U) == 8) SetUserPropertyLong(name, static_cast<int64_t>(value));
     else if constexpr (std::is_same_v<U, float>) SetUserPropertyFloat(name, value);
     else if constexpr (std::is_same_v<U, double>) SetUserPropertyDouble(name, value);
     else SetUserPropertyText(name, TextOf(value));

@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -197,6 +202,41 @@ TEST_F(HttpClientTest, ATimedOutRpcReportsTimeoutErrorHidesTheBlockerAndFreesThe
   ASSERT_TRUE(Pump([&] { return r.called; }, 5, 0.25f, 2));
   EXPECT_EQ(r.error, "TimeoutError");
   EXPECT_FALSE(r.result);
+}
+
+TEST_F(HttpClientTest, AnAttemptSentAfterTheTimeOutCannotHangTheTransfer) {
+  // A port that refuses connections until the test starts listening on it;
+  // then it accepts and never answers.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/stall";
+
+  HttpClient* client = SpawnClient();
+  TransferResult r;
+  const double start = Time::RealtimeSinceStartup();
+  // Attempts at 0 s and 1 s are refused; the 2.5 s time-out falls inside the
+  // 2 s wait; the attempt at 3 s reaches a server that never answers.
+  client->Post(url, "hello", 2.5, Into(r));
+  Pump([&] { return Time::RealtimeSinceStartup() - start >= 2.7; }, 5, 0.1f, 5);
+  EXPECT_FALSE(r.called);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  ASSERT_TRUE(Pump([&] { return r.called; }, 10, 0.1f, 5));
+  EXPECT_EQ(r.error, "TimeoutError");
+  EXPECT_FALSE(r.result);
+  EXPECT_FALSE(BlockerShown(*client));
+  EXPECT_EQ(Engine::HttpTransport::Instance().StartedCount(), 3u);
+  // The late attempt was still sent.
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  int conn = ::accept(fd, nullptr, nullptr);
+  EXPECT_GE(conn, 0);
+  if (conn >= 0) ::close(conn);
+  ::close(fd);
 }
 
 TEST_F(HttpClientTest, AnAnswerThatDoesNotOpenIsReportedLikeATimeoutAtOnce) {

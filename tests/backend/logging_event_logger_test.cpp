@@ -137,8 +137,11 @@ TEST_F(EventLoggerTest, UserPropertiesKeepTheirNumberTypesAndOthersBecomeText) {
   logger->SetUserProperty("RpcVersion", std::string("1.4.2"));
   logger->SetUserProperty("g", "text");
   logger->SetUserProperty("h", uint32_t{5});
+  logger->SetUserProperty("i", 9000000001LL);
+  logger->SetUserProperty("j", int16_t{3});
   EXPECT_EQ(g_calls, (std::vector<std::string>{"int a 7", "long b 9000000000", "float c 0.5", "double d 2.25",
-                                               "text e True", "text RpcVersion 1.4.2", "text g text", "text h 5"}));
+                                               "text e True", "text RpcVersion 1.4.2", "text g text", "text h 5",
+                                               "long i 9000000001", "text j 3"}));
 }
 
 TEST_F(EventLoggerTest, CreationSetsUpTheClientAndPublishesTheInstance) {

@@ -143,6 +143,30 @@ TEST_F(LifecycleTest, OrdersOfCallbacks) {
   }
 }
 
+TEST_F(LifecycleTest, AChildMovedOutDuringItsParentsDestructionSurvives) {
+  SceneObject* p = Spawn(R"({"name": "P", "components": [{"type": "Recorder"}],
+    "children": [{"name": "Kept", "components": [{"type": "Recorder"}]}, {"name": "Gone", "components": [{"type": "Recorder"}]}]})");
+  SceneObject* kept = p->GetTransform().Find("Kept")->GetSceneObject();
+  Engine::Ref<SceneObject> keptRef(kept);
+  bool parentActive = false;
+  static_cast<Recorder*>(p->Components()[0])->onCallback = [&](Recorder& self, const char* what) {
+    if (std::string(what) != "OnDisable") return;
+    // Still active while disabled for destruction, as a pool hand-back needs.
+    parentActive = self.GetSceneObject()->IsActiveInHierarchy();
+    kept->SetActive(false);
+    kept->GetTransform().SetParent(nullptr);
+  };
+  Recorder::Trace().clear();
+  Engine::Object::Destroy(p);
+  Step();
+  EXPECT_TRUE(parentActive);
+  ASSERT_TRUE(keptRef);
+  EXPECT_FALSE(kept->IsDestroying());
+  EXPECT_EQ(kept->GetScene(), &engine().ActiveScene());
+  EXPECT_EQ(Events(), (Strings{"P.Start", "Kept.Start", "Gone.Start", "P.OnDisable", "Kept.OnDisable", "Gone.OnDisable",
+                               "P.OnDestroy", "Gone.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, StepAndFrameCallbacksKeepTheirOrder) {
   Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
   Recorder::Trace().clear();

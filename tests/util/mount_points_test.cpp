@@ -57,13 +57,17 @@ TEST_F(MountPointTest, AMountPointIsReadOnceCachedAndDestroyed) {
 TEST_F(MountPointTest, MissingOrInvalidPathsGiveNothingAndRemoveNothing) {
   SceneObject* unit = Spawn(kUnit);
   Engine::Transform& t = unit->GetTransform();
-  for (const char* path : {"", "Tail", "Body/Tail", "Legs/Head", ".", "Body/.."}) {
+  // Paths whose last part names no marker below the node must not take a
+  // real node (or an object outside the unit) for one and destroy it.
+  for (const char* path : {"", "Tail", "Body/Tail", "Legs/Head", ".", "Body/..", "Body/", "Body/.", "Body/Head/..",
+                           "Body/Head/", "../Unit"}) {
     EXPECT_FALSE(TransformLookup::Lookup(&t, path)) << path;
   }
   EXPECT_FALSE(TransformLookup::Lookup(nullptr, "Body"));
   Step(1);
   EXPECT_NE(t.Find("Body/Head"), nullptr);
   EXPECT_TRUE(unit->IsActiveInHierarchy());
+  EXPECT_EQ(TransformLookup::CacheSize(), 0u);
   // A path without "/" names a direct child.
   auto body = TransformLookup::Lookup(&t, "Body");
   ASSERT_TRUE(body);
@@ -98,6 +102,21 @@ TEST_F(AttachmentsTest, CopiesArePlacedAtMountPointsRenamedAndLeftInactiveOnRequ
   EXPECT_EQ(unit->GetComponent<Attachments>()->objects.size(), 1u);  // only pooled copies are tracked
 }
 
+TEST_F(AttachmentsTest, ACopyNamedLikeAMissingMountPointIsNotTakenForIt) {
+  for (bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled);
+    SceneObject* bare = MakeTemplate(R"({"name": "Bare", "transform": {"position": [4, 0, 0]}})");
+    bare->AddComponent<Attachments>()->attachments.push_back({flag, "Flag", "", false, pooled});
+    SceneObject* unit = Engine::Instantiate(*bare);
+    Step(1);
+    Engine::Transform* copy = unit->GetTransform().Find("Flag");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetSceneObject()->IsActiveInHierarchy());
+    ExpectNear(copy->GetPosition(), {4, 0, 0});
+    EXPECT_EQ(TransformLookup::CacheSize(), 0u);
+  }
+}
+
 TEST_F(AttachmentsTest, DisablingRecyclesPooledCopiesDeactivatingKeepsThem) {
   SceneObject* unit = SpawnUnit();
   auto* attachments = unit->GetComponent<Attachments>();
@@ -120,6 +139,18 @@ TEST_F(AttachmentsTest, DisablingRecyclesPooledCopiesDeactivatingKeepsThem) {
   EXPECT_EQ(haloCopy->Parent(), next);
   EXPECT_TRUE(haloCopy->IsActiveInHierarchy());
   ExpectNear(haloCopy->GetTransform().GetPosition(), {12, 1.5f, 5});
+}
+
+TEST_F(AttachmentsTest, DestroyingTheUnitReturnsPooledCopiesToThePool) {
+  SceneObject* unit = SpawnUnit();
+  Engine::Ref<SceneObject> haloCopy(unit->GetTransform().Find("Halo")->GetSceneObject());
+  Engine::Object::Destroy(unit);
+  Step(1);
+  ASSERT_TRUE(haloCopy);
+  EXPECT_FALSE(haloCopy->IsActiveSelf());
+  EXPECT_EQ(haloCopy->Parent(), nullptr);
+  EXPECT_EQ(ObjectPool::FreeCount(halo), 1u);
+  EXPECT_EQ(SpawnUnit()->GetTransform().Find("Halo")->GetSceneObject(), haloCopy.Get());
 }
 
 }  // namespace

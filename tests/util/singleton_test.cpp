@@ -12,6 +12,17 @@ class MusicBox : public Singleton<MusicBox> {
 };
 VARNOK_DEFINE_TYPE_NAMED(MusicBox, "Varnok.Testing.MusicBox")
 
+// Asks for the instance while it is being created, as duplicate checks do.
+class SelfCheckingBox : public Singleton<SelfCheckingBox> {
+  VARNOK_OBJECT(SelfCheckingBox, Singleton<SelfCheckingBox>)
+ public:
+  static inline SelfCheckingBox* seenInAwake = nullptr;
+
+ protected:
+  void Awake() override { seenInAwake = Instance(); }
+};
+VARNOK_DEFINE_TYPE_NAMED(SelfCheckingBox, "Varnok.Testing.SelfCheckingBox")
+
 namespace {
 
 using Engine::LogLevel;
@@ -45,6 +56,14 @@ TEST_F(SingletonTest, TwoActiveInstancesAreAnError) {
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                            "Reopening the scene might fix it."));
+}
+
+TEST_F(SingletonTest, AnInstanceAskingForItselfWhileAwakingGetsItself) {
+  SelfCheckingBox* box = SelfCheckingBox::Instance();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(SelfCheckingBox::seenInAwake, box);
+  EXPECT_EQ(SelfCheckingBox::Instance(), box);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(SingletonTest, AfterItsDestructionItIsNotCreatedAgain) {
