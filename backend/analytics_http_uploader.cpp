@@ -5,6 +5,7 @@
 #include "backend/logging/event_logger.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
 #include "engine/net/http_request.h"
 
 namespace Varnok3 {
@@ -55,11 +56,14 @@ void AnalyticsHttpUploader::Upload(std::vector<std::string> lines, std::function
   auto request = HttpRequest::Post(endpoint_, batch.dump(), "application/json");
   if (!apiKey_.empty()) request->SetHeader("X-Api-Key", apiKey_);
   request->Send();
-  inFlight_.push_back({std::move(request), std::move(done)});
+  inFlight_.push_back({std::move(request), std::move(done), Varnok::Engine::Time::RealtimeSinceStartup() + kTimeoutSeconds});
 }
 
 void AnalyticsHttpUploader::Present() {
   for (size_t i = 0; i < inFlight_.size();) {
+    // A service that never answers must not hold back every later batch.
+    if (!inFlight_[i].request->IsDone() && Varnok::Engine::Time::RealtimeSinceStartup() >= inFlight_[i].deadline)
+      inFlight_[i].request->Abort();
     if (!inFlight_[i].request->IsDone()) {
       ++i;
       continue;

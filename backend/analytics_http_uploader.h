@@ -34,7 +34,9 @@ class AnalyticsHttpUploader final : public AnalyticsUploader, public Varnok::Eng
   struct Transfer {
     std::shared_ptr<Varnok::Engine::HttpRequest> request;
     std::function<void(bool)> done;
+    double deadline;  // real time after which the transfer is given up
   };
+  static constexpr double kTimeoutSeconds = 30.0;
   std::string endpoint_;
   std::string apiKey_;
   std::vector<Transfer> inFlight_;
