@@ -9,8 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/data/assets.h"
 #include "engine/data/catalog.h"
 #include "engine/engine.h"
+#include "scripting/lua_script_loader.h"
 
 namespace Varnok::App {
 namespace {
@@ -31,6 +33,9 @@ int RunSim(const Args& args) {
   Engine::Engine engine(options);
   Engine::Random::Engine().Seed(static_cast<uint64_t>(seed));
   auto catalog = OpenContent(args.Get("--content", "content"));
+  // Script components run their scripts as the scene loads: the archive they
+  // require modules from must be there first.
+  if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
 
   Engine::SceneManager::LoadSceneNow(scene);
   std::vector<std::unique_ptr<SimObserver>> observers;

@@ -1,10 +1,12 @@
 #include "combat/register_types.h"
 
+#include "abilities/attack_types.h"
 #include "abilities/buff.h"
 #include "abilities/caster.h"
 #include "abilities/filter_expression.h"
 #include "abilities/melee_attack.h"
 #include "abilities/sorter_expression.h"
+#include "abilities/spell_buff_types.h"
 #include "abilities/spell.h"
 #include "combat/actor.h"
 #include "combat/charge.h"
@@ -17,6 +19,8 @@
 #include "combat/unit.h"
 #include "effects/deal_damage.h"
 #include "effects/effect.h"
+#include "effects/effect_types.h"
+#include "effects/projectile_types.h"
 #include "effects/unit_effect.h"
 
 namespace Varnok::Combat {
@@ -42,6 +46,10 @@ void RegisterBattleTypes() {
   Effects::Effect::StaticType();
   Effects::UnitEffect::StaticType();
   Effects::DealDamage::StaticType();
+  Abilities::RegisterSpellAndBuffTypes();
+  Effects::RegisterEffectTypes();
+  Abilities::RegisterAttackAndTriggerTypes();
+  Effects::RegisterLocationAndProjectileTypes();
 }
 
 }  // namespace Varnok::Combat

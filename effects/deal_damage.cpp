@@ -7,12 +7,17 @@
 namespace Varnok::Combat::Effects {
 
 VARNOK_DEFINE_TYPE(DealDamage)
+VARNOK_DEFINE_TYPE(DealDamageShield)
 
-void DealDamage::Create(Unit* source, Unit* target) {
+float DealDamage::Hit(Unit* source, Unit* target, bool shieldOnly) {
   Components::Health* health = target->GetHealth();
-  if (!health) return;
+  if (!health) return 0.0f;
   Damage d = damage.GetActualDamage(source, trueDamageMix, physicalDamageMix, magicalDamageMix);
-  health->TakeDamage(source, d, !ignoreMiss, false);
+  return health->TakeDamage(source, d, !ignoreMiss, shieldOnly);
 }
+
+void DealDamage::Create(Unit* source, Unit* target) { Hit(source, target, false); }
+
+void DealDamageShield::Create(Unit* source, Unit* target) { Hit(source, target, true); }
 
 }  // namespace Varnok::Combat::Effects

@@ -1,5 +1,6 @@
 #pragma once
 // DealDamage: a hit on the target's Health, the source's stats mixed in.
+// DealDamageShield: the same hit, taken from the shield only.
 #include "combat/damage.h"
 #include "effects/unit_effect.h"
 
@@ -8,6 +9,7 @@ namespace Varnok::Combat::Effects {
 class DealDamage : public UnitEffect {
   VARNOK_OBJECT(DealDamage, UnitEffect)
  public:
+  using UnitEffect::Create;
   Damage damage;
   DamageMix trueDamageMix;
   DamageMix physicalDamageMix;
@@ -24,6 +26,22 @@ class DealDamage : public UnitEffect {
     v("physicalDamageMix", physicalDamageMix);
     v("magicalDamageMix", magicalDamageMix);
     v("ignoreMiss", ignoreMiss);
+  }
+
+ protected:
+  // The damage the target actually took (0 without Health, for a miss or a dodge).
+  float Hit(Unit* source, Unit* target, bool shieldOnly);
+};
+
+class DealDamageShield : public DealDamage {
+  VARNOK_OBJECT(DealDamageShield, DealDamage)
+ public:
+  using DealDamage::Create;
+  void Create(Unit* source, Unit* target) override;
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
   }
 };
 

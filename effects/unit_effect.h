@@ -1,6 +1,7 @@
 #pragma once
 // UnitEffect: an effect fired with a source unit (may be null) and a target unit.
 #include "effects/effect.h"
+#include "engine/core/ref.h"
 
 namespace Varnok::Combat {
 class Unit;

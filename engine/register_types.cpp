@@ -5,6 +5,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/behaviour.h"
@@ -31,6 +33,8 @@ void RegisterEngineTypes() {
   KinematicBody::StaticType();
   Mesh::StaticType();
   MeshHolder::StaticType();
+  LineRenderer::StaticType();
+  Camera::StaticType();
   Text::StaticType();
   Image::StaticType();
   Button::StaticType();

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "scripting/lib/lua_module.h"
 #include "scripting/lua_state.h"
+#include "scripting/record_fields.h"
 
 namespace Varnok::Lua {
 
@@ -68,6 +69,7 @@ void LuaBinder::Bind(LuaState& state) {
     state.EndTable();
   }
   state.EndTable();
+  InstallReadFields(state);
 
   state.DoString("require(\"Printerr\")", "LuaBinder");
 

@@ -1,6 +1,9 @@
 #include "scripting/register_types.h"
 
+#include "presentation/input_serializer.h"
+#include "presentation/mouse_handler.h"
 #include "scripting/lua_behaviour.h"
+#include "scripting/lua_hero_spawner.h"
 #include "scripting/map_data.h"
 #include "scripting/trigger.h"
 
@@ -10,6 +13,10 @@ void RegisterScriptingTypes() {
   LuaBehaviour::StaticType();
   Trigger::StaticType();
   MapData::StaticType();
+  LuaHeroSpawner::StaticType();
+  // The input pieces the event library and the unit selection rely on.
+  InputSerializer::StaticType();
+  MouseHandler::StaticType();
 }
 
 }  // namespace Varnok::Lua

@@ -2,6 +2,9 @@
 // Resolution helpers shared by the library sources: each throws a clear
 // error (raised in the calling script) when the object a script passed does
 // not have what the function needs.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/scene/scene_object.h"
@@ -29,6 +32,15 @@ T& RequireComponent(Engine::Object* obj, std::string_view argument = "obj") {
 Trigger& RequireTrigger(Engine::Object* obj, std::string_view argument = "obj");
 // A string argument that must be given.
 std::string_view RequireString(const LuaString& s, std::string_view argument);
+
+// Raw reads of a script's array (no metamethods); an empty reference reads
+// as an empty array.
+size_t TableLength(const LuaTable& table);
+// Element i as a number, or no value when it is not one.
+std::optional<double> TableNumber(const LuaTable& table, int64_t i);
+// Element i as an engine object (null for nil or a destroyed object);
+// throws when it is something else.
+Engine::Object* TableObject(const LuaTable& table, int64_t i, std::string_view argument);
 
 // {x, y, z} under the keys 1, 2, 3.
 LuaTable PointTable(const Engine::Vector3& p);
