@@ -1,6 +1,8 @@
 #include "abilities/buff.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "backend/logging/event_logger.h"
 #include "combat/health.h"
@@ -15,6 +17,40 @@
 namespace Varnok::Combat::Buffs {
 
 VARNOK_DEFINE_TYPE(Buff)
+
+namespace {
+// Entries of the units' buff maps, kept when a buff goes and reused by the
+// next one, so that buffs coming and going allocate nothing once warm.
+using BuffMap = std::map<int, Engine::Ref<Buff>>;
+std::vector<BuffMap::node_type>& SpareEntries() {
+  static std::vector<BuffMap::node_type> spare;
+  return spare;
+}
+constexpr size_t kMaxSpareEntries = 4096;
+
+void Register(BuffMap& map, int type, Buff* buff) {
+  auto& spare = SpareEntries();
+  if (spare.empty()) {
+    map[type] = buff;
+    return;
+  }
+  BuffMap::node_type entry = std::move(spare.back());
+  spare.pop_back();
+  entry.key() = type;
+  entry.mapped() = buff;
+  auto result = map.insert(std::move(entry));
+  if (!result.inserted) {
+    result.position->second = buff;
+    spare.push_back(std::move(result.node));
+  }
+}
+
+void Unregister(BuffMap& map, BuffMap::iterator it) {
+  BuffMap::node_type entry = map.extract(it);
+  auto& spare = SpareEntries();
+  if (spare.size() < kMaxSpareEntries) spare.push_back(std::move(entry));
+}
+}  // namespace
 
 void Buff::OnApply(Unit*) {}
 void Buff::OnReapply(Unit*, Buff*) {}
@@ -96,7 +132,7 @@ void Buff::OnEnable() {
   if (!applied_ || registered_) return;  // a template, or a parked copy
   Unit* u = unit.Get();
   if (!u) return;
-  u->buffs[type] = this;
+  Register(u->buffs, type, this);
   if (Components::Health* h = u->GetHealth()) {
     h->DiedEvent.Add(this, &Buff::OnUnitDied);
     watched_ = h;
@@ -111,7 +147,7 @@ void Buff::OnDisable() {
   watched_ = nullptr;
   if (Unit* u = unit.Get()) {
     auto it = u->buffs.find(type);
-    if (it != u->buffs.end() && it->second.Unchecked() == this) u->buffs.erase(it);
+    if (it != u->buffs.end() && it->second.Unchecked() == this) Unregister(u->buffs, it);
   }
 }
 

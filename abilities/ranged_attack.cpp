@@ -39,7 +39,7 @@ bool RangedAttack::CanCast() {
   StateType state = u->GetState();
   if (state != StateType::DEFAULT && !(castWhileMoving && state == StateType::MOVING)) return false;
   if (searchBroken_) return false;
-  int limit = maxTargets + 0;
+  int limit = maxTargets + (excludeSelf && maxTargets > 0 ? 1 : 0);
   int n = Utils::SearchUtils::FindInRange(u, u->GetTransform().GetPosition(), u->GetBaseRange() + range, limit,
                                           filter_.get(), sorter_.get());
   count_ = 0;

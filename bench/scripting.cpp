@@ -1,7 +1,8 @@
 // Costs of the Lua bridge:
 //  1. a Lua call of an API function against a bare C function registered in
 //     the same interpreter that does the same lookup (aim: ratio <= 1.5),
-//     with the heap allocations of the steady state;
+//     with the heap allocations of the steady state: two Object functions and
+//     API.Unit.GetLife, which finds the Health on a unit's object;
 //  2. LoadScripts of a 10 MB archive against zlib inflating the same bytes.
 #include <lua.hpp>
 #include <zlib.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "combat/health.h"
+#include "combat/regular_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
 #include "engine/engine.h"
@@ -22,6 +25,7 @@
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
 #include "scripting/lua_script_loader.h"
+#include "scripting/lua_utils.h"
 #include "scripting/register_types.h"
 #include "scripting/script_archive.h"
 
@@ -69,11 +73,23 @@ int BareGetTag(lua_State* L) {
   return 1;
 }
 
-// A Lua loop calling `fn(obj)` n times.
+// What API.Unit.GetLife does: the Health of the unit's scene object (a
+// component stands for its object), its life.
+int BareGetLife(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "one argument expected");
+  const Lua::Bind::ObjectBox* box = Lua::Bind::ToObjectBox(L, 1);
+  Engine::SceneObject* so = Lua::Utils::GetSceneObject(box ? box->Get() : nullptr);
+  const auto* health = so ? so->GetComponent<Combat::Components::Health>() : nullptr;
+  if (!health) return luaL_error(L, "unit with a Health expected");
+  lua_pushnumber(L, health->GetLife());
+  return 1;
+}
+
+// A Lua loop calling `fn(arg)` n times, `arg` a global.
 class CallLoop {
  public:
-  CallLoop(lua_State* L, const char* fn) : L_(L) {
-    std::string code = std::string("local f, o, n = ") + fn + ", obj, ... for i = 1, n do f(o) end";
+  CallLoop(lua_State* L, const char* fn, const char* arg = "obj") : L_(L) {
+    std::string code = std::string("local f, o, n = ") + fn + ", " + arg + ", ... for i = 1, n do f(o) end";
     if (luaL_loadstring(L, code.c_str()) != 0) throw std::runtime_error(lua_tostring(L, -1));
     chunk_ = luaL_ref(L, LUA_REGISTRYINDEX);
   }
@@ -142,11 +158,19 @@ int main() {
   state.BeginTable("Bare");
   state.AddFunction("GetActiveSelf", BareGetActiveSelf);
   state.AddFunction("GetTag", BareGetTag);
+  state.AddFunction("GetLife", BareGetLife);
   state.EndTable();
   Engine::SceneObject* obj = Engine::SceneObject::Create("Tower");
   obj->SetTag("Slot");
   Lua::LuaState::PushObject(L, obj);
   lua_setglobal(L, "obj");
+  Engine::SceneObject* orc = Engine::SceneObject::Create("Orc");
+  orc->SetActive(false);
+  orc->AddComponent<Combat::RegularUnit>()->maxLife.baseValue = 90;
+  orc->AddComponent<Combat::Components::Health>();
+  orc->SetActive(true);
+  Lua::LuaState::PushObject(L, orc);
+  lua_setglobal(L, "orc");
 
   // The two loops of a pair run in alternation, so that load on a shared
   // machine falls on both; the best trial of each counts.
@@ -155,9 +179,12 @@ int main() {
   struct Pair {
     const char* api;
     const char* bare;
-  } pairs[] = {{"API.Object.GetActiveSelf", "Bare.GetActiveSelf"}, {"API.Object.GetTag", "Bare.GetTag"}};
+    const char* arg;
+  } pairs[] = {{"API.Object.GetActiveSelf", "Bare.GetActiveSelf", "obj"},
+               {"API.Object.GetTag", "Bare.GetTag", "obj"},
+               {"API.Unit.GetLife", "Bare.GetLife", "orc"}};
   for (const Pair& p : pairs) {
-    CallLoop api(L, p.api), bare(L, p.bare);
+    CallLoop api(L, p.api, p.arg), bare(L, p.bare, p.arg);
     api.Run(calls);  // warm up (and let the JIT record the loops)
     bare.Run(calls);
     double bestApi = 1e30, bestBare = 1e30;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "abilities/caster.h"
+#include "abilities/location_spell.h"
 #include "abilities/spell.h"
 #include "combat/charge.h"
 #include "combat/cooldown.h"
@@ -47,6 +48,14 @@ class LibSpell {
       throw ScriptError(fmt::format("argument 'spell': no Caster on '{0}' or above it", s.GetSceneObject()->GetName()));
     caster->CastSpell(&s);
   }
+
+  static void SetTarget(Object* spell, Object* position) {
+    const Engine::Vector3 p = RequireTransform(position, "position").GetPosition();
+    SetTarget2(spell, p.x, p.y, p.z);
+  }
+  static void SetTarget2(Object* spell, float x, float y, float z) {
+    RequireComponent<Combat::Abilities::LocationSpell>(spell, "spell").target = {x, y, z};
+  }
 };
 
 namespace {
@@ -56,8 +65,8 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"CanCast", Bind::Adapter<&LibSpell::CanCast>},
     {"PreCast", Bind::Adapter<&LibSpell::PreCast>},
     {"Cast", Bind::Adapter<&LibSpell::Cast>},
-    {"SetTarget", nullptr},   // location spells
-    {"SetTarget2", nullptr},  // location spells
+    {"SetTarget", Bind::Adapter<&LibSpell::SetTarget>},
+    {"SetTarget2", Bind::Adapter<&LibSpell::SetTarget2>},
 };
 }  // namespace
 

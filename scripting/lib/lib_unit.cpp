@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "abilities/ability.h"
+#include "abilities/ranged_attack.h"
 #include "combat/actor.h"
 #include "combat/health.h"
 #include "combat/melee.h"
@@ -185,6 +186,9 @@ class LibUnit {
   static int32_t GetMeleeMaxTargetOf(Object* unit) { return RequireComponent<Melee>(unit, "unit").maxTargetOf; }
   static void SetMeleeMaxTargetOf(Object* unit, int32_t count) {
     RequireComponent<Melee>(unit, "unit").maxTargetOf = count;
+  }
+  static void SetUnitRangedAttackTargets(Object* u, int32_t maxTargets) {
+    if (auto* attack = Utils::GetComponentInChildren<Combat::Abilities::RangedAttack>(u)) attack->maxTargets = maxTargets;
   }
   static void ReleaseTargets(Object* unit) { RequireComponent<Melee>(unit, "unit").ReleaseAll(); }
 
@@ -467,7 +471,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"HeroGetAbilityDisplayRadius", Bind::Adapter<&LibUnit::HeroGetAbilityDisplayRadius>},
     {"PlayAnimation", Bind::Adapter<&LibUnit::PlayAnimation>},
     {"GetUnitAttributes", Bind::Adapter<&LibUnit::GetUnitAttributes>},
-    {"SetUnitRangedAttackTargets", nullptr},  // ranged attacks
+    {"SetUnitRangedAttackTargets", Bind::Adapter<&LibUnit::SetUnitRangedAttackTargets>},
     {"AddChild", Bind::Adapter<&LibUnit::AddChild>},
     {"AddAttachement", Bind::Adapter<&LibUnit::AddAttachement>},
     {"GetMeleeMaxTargetOf", Bind::Adapter<&LibUnit::GetMeleeMaxTargetOf>},

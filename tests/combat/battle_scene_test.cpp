@@ -75,20 +75,21 @@ class BattleSceneTest : public CombatTest {
 
 TEST_F(BattleSceneTest, FixedSeedPinsTheOutcome) {
   Combat::BattleTally tally;
-  EXPECT_EQ(Fight(1, tally), 1336);
+  EXPECT_EQ(Fight(1, tally), 1646);
   auto counts = tally.Counts();
   EXPECT_TRUE(tally.IsDecided());
-  EXPECT_EQ(counts[Team::ALLY].units, 4);
-  EXPECT_EQ(counts[Team::ALLY].deaths, 1);
-  EXPECT_EQ(counts[Team::ALLY].survivors, 3);
-  EXPECT_EQ(counts[Team::ENEMY].units, 8);
-  EXPECT_EQ(counts[Team::ENEMY].deaths, 8);
+  EXPECT_EQ(counts[Team::ALLY].units, 12);  // eight fighters and four towers
+  EXPECT_EQ(counts[Team::ALLY].deaths, 1);  // the pyromancer, on the flank
+  EXPECT_EQ(counts[Team::ALLY].survivors, 11);
+  EXPECT_EQ(counts[Team::ENEMY].units, 17);  // ten on the road, seven on the flank; summons are not counted
+  EXPECT_EQ(counts[Team::ENEMY].deaths, 17);
   EXPECT_EQ(counts[Team::ENEMY].survivors, 0);
   EXPECT_EQ(counts[Team::NEUTRAL].survivors, 1);  // the training dummy stays out of it
   std::vector<std::string> standing;
   for (Unit* u : Units())
     if (u->GetTeam() == Team::ALLY && !u->GetHealth()->IsDead()) standing.push_back(u->GetSceneObject()->GetName());
-  EXPECT_EQ(standing, (std::vector<std::string>{"Blocker", "Soldier1", "Soldier2"}));
+  EXPECT_EQ(standing, (std::vector<std::string>{"Blocker", "Soldier1", "Soldier2", "Soldier3", "Knight", "Archer",
+                                                "Healer", "ArrowTower", "MageTower", "TeslaTower", "ArtilleryTower"}));
   EXPECT_TRUE(log.Messages(Engine::LogLevel::Error).empty()) << log.Messages(Engine::LogLevel::Error)[0];
 }
 

@@ -213,13 +213,16 @@ TEST_F(ProjectileTest, PredictionAimsAheadOfAWalkerWithinFiveUnits) {
 }
 
 TEST_F(ProjectileTest, MissileFliesInArcOutOrStraightWhenItStartsInsideTheCircle) {
+  using Stage = MissileTrajectory::Stage;
   struct Case {
     float radius;
-    std::vector<MissileTrajectory::Stage> stages;
+    float towards;  // the target's x
+    std::vector<Stage> stages;
     bool leavesTheLine;
   } cases[] = {
-      {1.0f, {MissileTrajectory::Stage::LineIn, MissileTrajectory::Stage::Arc, MissileTrajectory::Stage::LineOut}, true},
-      {5.0f, {MissileTrajectory::Stage::LineOut}, false},
+      {1.0f, 10, {Stage::LineIn, Stage::Arc, Stage::LineOut}, true},
+      {1.0f, -10, {Stage::LineIn, Stage::Arc, Stage::LineOut}, true},  // the circle on the target's side
+      {5.0f, 10, {Stage::LineOut}, false},
   };
   for (const Case& c : cases) {
     Firings().clear();
@@ -229,22 +232,25 @@ TEST_F(ProjectileTest, MissileFliesInArcOutOrStraightWhenItStartsInsideTheCircle
                     {"circleRadius", c.radius},
                     {"circleOffsetMin", {3, 2}},
                     {"circleOffsetMax", {3, 2}}};
-    Shot(missile)->Create(source, Vector3{10, 0, 0});
+    Shot(missile)->Create(source, Vector3{c.towards, 0, 0});
     auto* flight = InFlight()->GetComponent<MissileTrajectory>();
-    std::vector<MissileTrajectory::Stage> stages;
-    float highest = 0;
+    std::vector<Stage> stages;
+    float highest = 0, behind = 0;
     int steps = StepUntil([&] {
       if (stages.empty() || stages.back() != flight->stage) stages.push_back(flight->stage);
-      highest = std::fmax(highest, flight->GetTransform().GetPosition().y);
+      Vector3 p = flight->GetTransform().GetPosition();
+      highest = std::fmax(highest, p.y);
+      behind = std::fmax(behind, -p.x * c.towards / 10);
       return !Firings().empty();
     });
     EXPECT_EQ(stages, c.stages) << c.radius;
     EXPECT_EQ(highest > 1.0f, c.leavesTheLine) << c.radius;
+    EXPECT_LT(behind, 1e-4f) << c.towards;  // never behind its launcher
     if (!c.leavesTheLine) {
       EXPECT_EQ(steps, 100) << c.radius;  // 10 units at 5 a second
     }
     ASSERT_EQ(FiringNames(), std::vector<std::string>{"Miss:Source>-"});
-    EXPECT_LT(Vector3::Distance(Firings()[0].at, {10, 0, 0}), 1e-5f);
+    EXPECT_LT(Vector3::Distance(Firings()[0].at, {c.towards, 0, 0}), 1e-5f);
     source->GetSceneObject()->SetActive(false);
   }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "abilities/location_spell.h"
+#include "abilities/ranged_attack.h"
 #include "abilities/spell.h"
 #include "combat/charge.h"
 #include "combat/cooldown.h"
@@ -155,6 +157,31 @@ TEST_F(Spells, AttachedSpellsBelongToTheirNewUnit) {
   SetGlobal("looseBolt", Engine::SceneObject::Find("Loose/Bolt"));
   EXPECT_THAT(ErrorOf("API.Spell.Cast(looseBolt)"), HasSubstr("no Caster on 'Bolt' or above it"));
   EXPECT_THAT(ErrorOf("API.Spell.CanCast(mage)"), HasSubstr("'Mage' has no Spell"));
+}
+
+
+TEST_F(Spells, LocationSpellsAreAimedBeforeTheyAreCast) {
+  Engine::SceneObject* aim = Engine::SceneObject::Create("Aim", &Mage()->GetTransform());
+  aim->SetActive(false);
+  auto* spell = aim->AddComponent<Combat::Abilities::LocationSpell>();
+  auto* blast = aim->AddComponent<ProbeLocation>();
+  spell->targetEffect = blast;
+  aim->SetActive(true);
+  SetGlobal("aim", aim);
+  Engine::SceneObject* marker = Engine::SceneObject::Create("Marker");
+  marker->GetTransform().SetPosition({-3, 0, 5});
+  SetGlobal("marker", marker);
+  Run("API.Spell.SetTarget2(aim, 1, 2, 3) API.Spell.Cast(aim) API.Spell.SetTarget(aim, marker) API.Spell.Cast(aim)");
+  EXPECT_EQ(Fired(), (std::vector<std::string>{"Mage@1,2,3", "Mage@-3,0,5"}));
+  EXPECT_THAT(ErrorOf("API.Spell.SetTarget2(bolt, 1, 2, 3)"), HasSubstr("'Bolt' has no LocationSpell"));
+}
+
+TEST_F(Spells, RangedAttackTargetsOfAUnit) {
+  json archer = UnitJson("Archer", "ALLY");
+  archer["children"] = {{{"name", "Bow"}, {"components", {{{"type", "RangedAttack"}, {"range", 3}, {"maxTargets", 1}}}}}};
+  SpawnUnit(archer, "archer");
+  Run("API.Unit.SetUnitRangedAttackTargets(archer, 3) API.Unit.SetUnitRangedAttackTargets(mage, 3)");
+  EXPECT_EQ(Engine::SceneObject::Find("Archer/Bow")->GetComponent<Combat::Abilities::RangedAttack>()->maxTargets, 3);
 }
 
 }  // namespace

@@ -379,5 +379,27 @@ TEST_F(HeroSpawner, ASpawnerWithoutATemplateSaysSo) {
   EXPECT_THAT(ErrorOf("API.Unit.SpawnHero(plain)"), HasSubstr("has no LuaHeroSpawner"));
 }
 
+
+TEST_F(LibUnit, AHeroSpawnerIsAuthoredInContent) {
+  Engine::SceneObject* tmpl = MakeTemplate(R"({"name": "Spawner", "components": [{"type": "LuaHeroSpawner",
+    "unit": {"ref": "Hero", "type": "RegularUnit"},
+    "heroGrowthAttributes": {"maxLife": {"baseValue": 100, "dRank": 10, "dLv": 5, "dRankLv": 1},
+                             "specialDamage": {"baseValue": 3}},
+    "abilities": [{"levels": [{"displayRadius": 2, "namedEffects": [{"name": "burn", "effect": "Hero/Fire"}],
+                              "attachment": {"obj": "Hero/Fire", "offset": "Body"}}]}]}],
+    "children": [{"name": "Hero", "components": [{"type": "RegularUnit"}],
+                  "children": [{"name": "Fire", "components": [{"type": "DealDamage"}]}]}]})");
+  const auto* s = tmpl->GetComponent<Lua::LuaHeroSpawner>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->unit.Get()->GetSceneObject()->GetName(), "Hero");
+  EXPECT_FLOAT_EQ(s->heroGrowthAttributes.maxLife.GetValue(1, 2), 116.0f);
+  EXPECT_FLOAT_EQ(s->heroGrowthAttributes.specialDamage.GetValue(4, 9), 3.0f);
+  ASSERT_EQ(s->abilities.size(), 1u);
+  const Lua::AbilityLevel& level = s->abilities[0].levels.at(0);
+  EXPECT_FLOAT_EQ(level.displayRadius, 2.0f);
+  EXPECT_EQ(level.namedEffects.at(0).effect.Get()->GetSceneObject()->GetName(), "Fire");
+  EXPECT_EQ(level.attachment.offset, "Body");
+}
+
 }  // namespace
 }  // namespace Varnok::Testing
