@@ -177,7 +177,9 @@ int main() {
     int inFlight = 0;
     for (Kind& k : kinds) {
       int flying = k.made - static_cast<int>(ObjectPool::FreeCount(k.shot));
-      for (; flying < k.share * load; ++flying) {
+      // Beams hold while their target stays in reach: they keep their share.
+      int want = std::string(k.name) == "laser" ? k.share : k.share * load;
+      for (; flying < want; ++flying) {
         Source& s = towers[turn++ % towers.size()];
         if (s.targets.empty()) continue;
         Combat::Unit* target = s.targets[s.next++ % s.targets.size()];
@@ -211,7 +213,7 @@ int main() {
   load = 2;
   run(1500, true, nullptr);
   load = 1;
-  run(1000, true, nullptr);
+  run(1500, true, nullptr);
   int flying = 0;
   uint64_t allocations = 0;
   double t0 = Seconds();

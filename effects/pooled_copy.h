@@ -22,6 +22,7 @@ template <class T>
 void ReturnPooledCopy(const T* templateComponent, T* copy) {
   if (!copy) return;
   Engine::SceneObject* obj = copy->GetSceneObject();
+  if (obj->IsDestroying()) return;  // condemned with what it was under: cannot be kept
   obj->SetActive(false);
   if (obj->GetTransform().GetParent()) obj->GetTransform().SetParent(nullptr);
   if (templateComponent) {

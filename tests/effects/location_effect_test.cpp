@@ -113,6 +113,27 @@ TEST_F(LocationEffectTest, SearchFansOutAroundAUnitOrAPoint) {
   }
 }
 
+TEST_F(LocationEffectTest, AnEffectThatSearchesAgainLeavesTheOuterSearchItsOwnList) {
+  for (float x : {0.0f, 2.0f, 5.0f}) Target("E" + std::to_string(int(x)), "ENEMY", x);
+  // Nearest first around the point; around each unit found, farthest first.
+  auto sorter = [](const std::string& name, bool inverse) {
+    return json{{"name", name},
+                {"components",
+                 {{{"type", "SorterExpression"}, {"expressions", {{{"type", "PROXIMITY"}, {"inverse", inverse}}}}}}}};
+  };
+  json inner = {{"name", "Inner"},
+                {"components",
+                 {{{"type", "Search"}, {"range", 2.5}, {"updateSource", true}, {"targetSorter", {{"ref", "Farthest"}}},
+                   {"effect", {{"ref", "Hit"}}}}}}};
+  json outer = {{"name", "Outer"},
+                {"components", {{{"type", "Search"}, {"range", 6}, {"targetSorter", {{"ref", "Nearest"}}},
+                                 {"effect", {{"ref", "Inner"}}}}}},
+                {"children", {inner, Probe("Hit"), sorter("Nearest", false), sorter("Farthest", true)}}};
+  LocationEffect::Create(Template<LocationEffect>(outer), nullptr, Vector3{0, 0, 0});
+  EXPECT_EQ(FiringNames(),
+            (std::vector<std::string>{"Hit:E0>E2", "Hit:E0>E0", "Hit:E2>E0", "Hit:E2>E2", "Hit:E5>E5"}));
+}
+
 TEST_F(LocationEffectTest, SearchSelfSkipsItsSourceAndSearchAllReachesEverywhere) {
   Unit* source = Target("S", "ENEMY", 0);
   Target("A", "ENEMY", 1);

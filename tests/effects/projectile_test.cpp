@@ -56,6 +56,8 @@ TEST_F(ProjectileTest, StraightShotHitsItsTargetThenReturnsToThePool) {
   Unit* source = Target("Source", "ALLY", 0);
   Unit* target = Target("Target", "ENEMY", 5.1f);
   Projectile* shot = Shot(Straight(10));
+  shot->Create(nullptr, target);  // no source, no shot
+  EXPECT_TRUE(Active("Shot").empty());
   shot->Create(source, target);
   Engine::SceneObject* copy = InFlight();
   ASSERT_NE(copy, nullptr);

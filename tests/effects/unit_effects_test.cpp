@@ -2,6 +2,8 @@
 // stats, animation and model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "abilities/spell.h"
 #include "abilities/stats_buff.h"
 #include "effects/ability_effects.h"
@@ -236,7 +238,9 @@ TEST_F(UnitEffectsTest, RestoreUnitKeepsOnlyTheListedBuffKinds) {
   EXPECT_FLOAT_EQ(HealthOf(u).GetShield(), 20);
   std::vector<int> left;
   for (const auto& [type, instance] : u->buffs) left.push_back(type);
-  EXPECT_EQ(left, (std::vector<int>{12, c->GetBuffType()}));
+  std::vector<int> kept{12, c->GetBuffType()};
+  std::sort(kept.begin(), kept.end());  // the map is ordered by type
+  EXPECT_EQ(left, kept);
   EXPECT_EQ(ObjectPool::FreeCount(a), 1u);
 }
 

@@ -79,7 +79,11 @@ class Focus : public PointerInput {
     c = Make("C");
     MouseHandler::FocusChangedEvent().Add(changed);
   }
-  ~Focus() override { MouseHandler::FocusChangedEvent().Remove(changed); }
+  ~Focus() override {
+    // Before the call list goes: the focus must not report to it any more.
+    MouseHandler::SetFocus(nullptr);
+    MouseHandler::FocusChangedEvent().Remove(changed);
+  }
   Recorder* Make(const char* name) {
     auto* r = Engine::SceneObject::Create(name)->AddComponent<Recorder>();
     r->calls = &calls;
