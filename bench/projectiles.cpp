@@ -6,6 +6,7 @@
 // that of the same units without projectiles, over the copies in flight) and
 // the heap allocations per physics step once every pool, handler list and
 // hit list has reached its size (target 0).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -96,16 +97,17 @@ json Shot(const std::string& name, json trajectory) {
                 {"physicalDamageMix", {{"normalWeight", 1}}}}}}}}}};
 }
 
-}  // namespace
+struct Result {
+  double step = 0;    // seconds per physics step, the fastest block
+  int flying = 0;     // copies in flight on average
+  int copies = 0;     // pooled copies made
+  uint64_t allocations = 0;
+};
 
-int main() {
-  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
-  Engine::RegisterEngineTypes();
-  Combat::RegisterBattleTypes();
-  Visuals::RegisterPresentationTypes();
+// One world, built afresh: with shots, or the same walkers and towers
+// without them, over the same simulated time.
+Result Run(bool withShots) {
   Engine::Engine engine{Engine::EngineOptions{}};
-  Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
-  Engine::Catalog::SetCurrent(&catalog);
   Engine::Random::Engine().Seed(7);
   auto& random = Engine::Random::Engine();
 
@@ -164,10 +166,10 @@ int main() {
     Engine::SceneObject* o = Engine::Instantiate(*towerTemplate);
     Engine::Vector3 at{random.Range(10.0f, 80.0f), 0, random.Range(0.0f, 48.0f)};
     o->GetTransform().SetPosition(at);
-    Source s{o->GetComponent<Combat::Unit>(), {}};
+    Source src{o->GetComponent<Combat::Unit>(), {}};
     for (Combat::Unit* w : walkers)
-      if (Engine::Vector3::Distance(w->GetTransform().GetPosition(), at) < 7.0f) s.targets.push_back(w);
-    towers.push_back(std::move(s));
+      if (Engine::Vector3::Distance(w->GetTransform().GetPosition(), at) < 7.0f) src.targets.push_back(w);
+    towers.push_back(std::move(src));
   }
 
   // Tops every kind up to its share of the 500 in flight (times `load`).
@@ -180,59 +182,78 @@ int main() {
       // Beams hold while their target stays in reach: they keep their share.
       int want = std::string(k.name) == "laser" ? k.share : k.share * load;
       for (; flying < want; ++flying) {
-        Source& s = towers[turn++ % towers.size()];
-        if (s.targets.empty()) continue;
-        Combat::Unit* target = s.targets[s.next++ % s.targets.size()];
+        Source& src = towers[turn++ % towers.size()];
+        if (src.targets.empty()) continue;
+        Combat::Unit* target = src.targets[src.next++ % src.targets.size()];
         if (ObjectPool::FreeCount(k.shot) == 0) ++k.made;
-        k.shot->Create(s.unit, target);
+        k.shot->Create(src.unit, target);
       }
       inFlight += flying;
     }
     return inFlight;
   };
   const float step = engine.Options().fixedStep;
-  auto run = [&](int n, bool withShots, int* flying) {
-    long long total = 0;
+  long long flyingTotal = 0;
+  auto run = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      if (withShots) total += launch();
+      if (withShots) flyingTotal += launch();
       engine.Tick(step);
     }
-    if (flying) *flying = static_cast<int>(total / n);
   };
-
-  std::printf("walkers: %zu, towers: %zu, kinds: %zu\n", walkers.size(), towers.size(), kinds.size());
-  // The walkers alone, for the baseline.
-  run(50, false, nullptr);
-  const int kSteps = 500;
-  double b0 = Seconds();
-  run(kSteps, false, nullptr);
-  double baseline = (Seconds() - b0) / kSteps;
 
   // Warm-up at twice the load, then at the measured one: the pools, the
   // targets' handler lists and the sweeps' hit lists reach their sizes.
   load = 2;
-  run(1500, true, nullptr);
+  run(1500);
   load = 1;
-  run(1500, true, nullptr);
-  int flying = 0;
-  uint64_t allocations = 0;
-  double t0 = Seconds();
+  run(1500);
+  const int kBlocks = 5, kBlock = 100;
+  Result r;
+  r.step = 1e9;
+  flyingTotal = 0;
   {
     Bench::AllocationScope scope;
-    run(kSteps, true, &flying);
-    allocations = scope.Count();
+    for (int b = 0; b < kBlocks; ++b) {
+      double t0 = Seconds();
+      run(kBlock);
+      r.step = std::min(r.step, (Seconds() - t0) / kBlock);
+    }
+    r.allocations = scope.Count();
   }
-  double withShots = (Seconds() - t0) / kSteps;
+  r.flying = static_cast<int>(flyingTotal / (kBlocks * kBlock));
+  for (Kind& k : kinds) r.copies += k.made;
+  return r;
+}
 
-  int copies = 0;
-  for (Kind& k : kinds) copies += k.made;
-  std::printf("projectiles in flight: %d on average (%d pooled copies made)\n", flying, copies);
-  std::printf("physics step: %.3f ms with projectiles, %.3f ms for the walkers alone\n", withShots * 1e3,
-              baseline * 1e3);
+}  // namespace
+
+int main() {
+  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
+  Engine::RegisterEngineTypes();
+  Combat::RegisterBattleTypes();
+  Visuals::RegisterPresentationTypes();
+  Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
+  Engine::Catalog::SetCurrent(&catalog);
+
+  std::printf("1,000 walkers, 50 towers, 7 kinds of shot\n");
+  // Three rounds of both worlds, the fastest of each: the difference is
+  // small next to the walkers' own cost, and a shared machine is noisy.
+  Result base = Run(false);
+  Result shots = Run(true);
+  for (int round = 1; round < 3; ++round) {
+    base.step = std::min(base.step, Run(false).step);
+    Result r = Run(true);
+    if (r.step < shots.step) shots = r;
+  }
+  const int kSteps = 500;
+  std::printf("projectiles in flight: %d on average (%d pooled copies made)\n", shots.flying, shots.copies);
+  std::printf("physics step (fastest 100-step block of 3 runs): %.3f ms with projectiles, %.3f ms without\n",
+              shots.step * 1e3, base.step * 1e3);
   std::printf("cost per projectile per physics step: %.0f ns (launches included)\n",
-              (withShots - baseline) / flying * 1e9);
+              (shots.step - base.step) / shots.flying * 1e9);
   std::printf("heap allocations per physics step, pools warm: %.3f (%llu in %d steps; target 0)\n",
-              static_cast<double>(allocations) / kSteps, static_cast<unsigned long long>(allocations), kSteps);
+              static_cast<double>(shots.allocations) / kSteps, static_cast<unsigned long long>(shots.allocations),
+              kSteps);
   Engine::Catalog::SetCurrent(nullptr);
   return 0;
 }

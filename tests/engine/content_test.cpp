@@ -98,6 +98,19 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
        "field 'Everything.recorder': object '' has nothing of the referenced type"},
       {R"({"name": "A", "colour": 1})", "object 'A': field 'colour': unknown object member"},
       {R"({"name": "A", "components": [{"type": "Everything"}], )", "malformed JSON"},
+      {R"({"name": "A", "components": [{"type": "Everything", "tint": "#-1-1-1"}]})",
+       "field 'Everything.tint': expected a colour"},
+      {R"({"name": "A", "components": [{"type": "Everything", "count": 18446744073709551615}]})",
+       "field 'Everything.count': 18446744073709551615 is out of range"},
+      {R"({"name": "A", "components": [{"type": "Everything", "count": 1e30}]})", "field 'Everything.count': 1e+30 is out of range"},
+      {R"({"name": "A", "components": [{"type": "Everything", "ratio": 1e300}]})", "field 'Everything.ratio': 1e+300 is out of range"},
+      {R"({"name": "A", "components": [{"type": "Everything", "colour": 10000000000}]})",
+       "field 'Everything.colour': 10000000000 is out of range"},
+      {R"({"name": "A", "children": [{"name": "B"}, 5]})", "object 'A': field 'children[1]': expected an object, got 5"},
+      {R"({"name": "A", "components": [{"type": "Everything", "other": {"ref": "", "path": "B"}}]})",
+       "field 'Everything.other': \"path\" goes with \"asset\""},
+      {R"({"name": "A", "components": [{"type": "Everything", "other": {"ref": "", "index": 1e12}}]})",
+       "field 'Everything.other': \"index\" must be a whole number from 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -139,6 +152,87 @@ TEST_F(ContentTest, CatalogAddressesAndPrefabInstances) {
   auto* holder = SceneObject::Find("Holder")->GetComponent<Everything>();
   EXPECT_EQ(holder->other.Get(), catalog.LoadPrefab("prefabs/units/soldier"));
   EXPECT_FALSE(holder->other->IsActiveInHierarchy());
+  Engine::Catalog::SetCurrent(nullptr);
+}
+
+TEST_F(ContentTest, APrefabInstancePatchesTheFirstComponentOfThatExactType) {
+  Write("prefabs/two.prefab.json", R"({"name": "Two", "components": [
+      {"type": "LoudRecorder", "label": "loud"}, {"type": "Recorder", "label": "plain"}]})");
+  Write("scenes/s.scene.json", R"({"objects": [{"prefab": "two", "components": [{"type": "Recorder", "label": "patched"}]}]})");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  Engine::Catalog::SetCurrent(&catalog);
+  Engine::SceneManager::LoadSceneNow("scenes/s");
+  SceneObject* two = SceneObject::Find("Two");
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(two->Components().size(), 2u);
+  EXPECT_EQ(static_cast<Recorder*>(two->Components()[0])->label, "loud");
+  EXPECT_EQ(static_cast<Recorder*>(two->Components()[1])->label, "patched");
+  Engine::Catalog::SetCurrent(nullptr);
+}
+
+TEST_F(ContentTest, AssetReferencesBetweenFiles) {
+  // Two prefabs may name each other (an effect that spawns the other one).
+  Write("prefabs/ping.prefab.json", R"({"name": "Ping", "components": [{"type": "Everything", "other": {"asset": "pong"}}]})");
+  Write("prefabs/pong.prefab.json", R"({"name": "Pong", "components": [{"type": "Everything", "other": {"asset": "ping"}}]})");
+  Write("prefabs/pair.prefab.json", R"({"name": "Pair", "components": [{"type": "Recorder", "label": "first"},
+      {"type": "Recorder", "label": "second"}], "children": [{"name": "Inner", "components": [{"type": "Recorder"}]}]})");
+  Write("data/picks.asset.json", R"({"type": "ProbeAsset", "target": {"asset": "pair", "type": "Recorder", "index": 1},
+      "prefab": {"asset": "pair", "path": "Inner"}})");
+  Write("data/dangling.asset.json", R"({"type": "ProbeAsset", "target": {"asset": "nowhere"}})");
+  Write("prefabs/loop.prefab.json", R"({"name": "Loop", "children": [{"prefab": "loop"}]})");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  SceneObject* ping = catalog.LoadPrefab("ping");
+  SceneObject* pong = catalog.LoadPrefab("pong");
+  EXPECT_EQ(ping->GetComponent<Everything>()->other.Get(), pong);
+  EXPECT_EQ(pong->GetComponent<Everything>()->other.Get(), ping);
+
+  auto* picks = catalog.LoadData<ProbeAsset>("data/picks");
+  ASSERT_NE(picks, nullptr);
+  SceneObject* pair = catalog.LoadPrefab("pair");
+  EXPECT_EQ(picks->target.Get(), pair->Components()[1]);
+  EXPECT_EQ(picks->prefab.Get(), pair->GetTransform().Find("Inner")->GetSceneObject());
+
+  struct Case {
+    const char* address;
+    const char* expected;
+  };
+  const Case errors[] = {
+      {"data/dangling", "dangling.asset.json: field 'target': no asset at address 'nowhere'"},
+      {"loop", "loop.prefab.json: prefab references form a cycle"},
+  };
+  for (const Case& c : errors) {
+    SCOPED_TRACE(c.address);
+    try {
+      catalog.Load(c.address);
+      ADD_FAILURE() << "loaded";
+    } catch (const Engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(ContentTest, AClosedCatalogNoLongerServesSceneLoads) {
+  Write("scenes/s.scene.json", R"({"objects": [{"name": "S"}]})");
+  {
+    Engine::Catalog catalog((TempDir() / "content").string());
+    Engine::Catalog::SetCurrent(&catalog);
+    Engine::SceneManager::LoadSceneNow("scenes/s");
+  }
+  EXPECT_EQ(Engine::Catalog::Current(), nullptr);
+  EXPECT_THROW(Engine::SceneManager::LoadSceneNow("scenes/s"), Engine::ContentError);
+}
+
+TEST_F(ContentTest, SceneErrorsNameTheRootObject) {
+  Write("scenes/bad.scene.json", R"({"objects": [{"name": "Fine"}, 7]})");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  Engine::Catalog::SetCurrent(&catalog);
+  try {
+    Engine::SceneManager::LoadSceneNow("scenes/bad");
+    ADD_FAILURE() << "loaded";
+  } catch (const Engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.scene.json: field 'objects[1]': expected an object, got 7"), std::string::npos)
+        << e.what();
+  }
   Engine::Catalog::SetCurrent(nullptr);
 }
 

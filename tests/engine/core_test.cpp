@@ -15,6 +15,7 @@ namespace {
 
 using Engine::Delegate;
 using Engine::Event;
+using Engine::SceneObject;
 
 struct Listener {
   std::vector<std::string>* trace;
@@ -112,6 +113,18 @@ TEST(MathTest, RotationsAreLeftHandedDegrees) {
   EXPECT_NEAR(look.EulerAngles().y, 45, 1e-3);
 }
 
+TEST(EngineOptionsTest, AnUnusableStepIsReplaced) {
+  Engine::Log::SetConsole(false);
+  Engine::EngineOptions o;
+  o.fixedStep = 0;  // a loop that never catches up
+  o.maximumDeltaTime = 0;
+  Engine::Engine e(o);
+  EXPECT_EQ(e.Options().fixedStep, 0.02);
+  EXPECT_EQ(e.Options().maximumDeltaTime, 0.25);
+  e.Tick(0.1);
+  EXPECT_EQ(Engine::Time::PhysicsStepCount(), 5);
+}
+
 class TaskProbe : public Recorder {};
 
 class TaskTest : public TestWorld {
@@ -174,6 +187,94 @@ TEST_F(TaskTest, FramesNestingAndStopOnDeactivation) {
   RunFor(0.6);
   EXPECT_EQ(trace, (std::vector<std::string>{"game"}));
   EXPECT_EQ(engine().Tasks().Count(), 0u);
+}
+
+TEST_F(TaskTest, TasksNeverOutliveTheirObjectsActivity) {
+  std::vector<std::string> trace;
+  SceneObject* obj = Spawn(R"({"name": "O", "components": [{"type": "Recorder"}]})");
+  auto* owner = obj->GetComponent<Recorder>();
+  // A disabled behaviour's task still stops when its object is deactivated.
+  owner->SetEnabled(false);
+  owner->StartTask(GameTimer(trace));
+  obj->SetActive(false);
+  obj->SetActive(true);
+  RunFor(0.6);
+  EXPECT_TRUE(trace.empty());
+  // An inactive object cannot start one.
+  obj->SetActive(false);
+  Engine::TaskHandle h = owner->StartTask(Frames(trace));
+  EXPECT_FALSE(h);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "inactive"));
+  obj->SetActive(true);
+  RunFor(0.6);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(engine().Tasks().Count(), 0u);
+}
+
+Engine::Task WaitForFlaky(int& calls, std::vector<std::string>& trace) {
+  Engine::WaitUntil ready{[&calls]() -> bool {
+    if (++calls > 1) throw std::runtime_error("condition broke");
+    return false;
+  }};
+  co_await ready;
+  trace.push_back("resumed");
+}
+
+TEST_F(TaskTest, AThrowingWaitConditionEndsOnlyItsTask) {
+  std::vector<std::string> trace;
+  int calls = 0;
+  auto* owner = Spawn(R"({"name": "O", "components": [{"type": "Recorder"}]})")->GetComponent<Recorder>();
+  owner->StartTask(WaitForFlaky(calls, trace));
+  owner->StartTask(Frames(trace));
+  EXPECT_NO_THROW(Step(4));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "condition broke"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"start", "frames"}));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(TaskTest, BadStepSettingsFallBackToTheirDefaults) {
+  struct Case {
+    const char* settings;
+    double fixedStep, maximumDeltaTime;
+  };
+  const Case cases[] = {
+      {R"({"engine": {"fixedStep": 0.01, "maximumDeltaTime": 0.1}})", 0.01, 0.1},
+      {R"({"engine": {"fixedStep": 1e-9}})", 0.02, 0.25},  // would never catch up with game time
+      {R"({"engine": {"fixedStep": 1e300}})", 0.02, 0.25},
+      {R"({"engine": {"fixedStep": "fast"}})", 0.02, 0.25},
+      {R"({"engine": {"maximumDeltaTime": -1}})", 0.02, 0.25},
+      {R"({"engine": {"fixedStep": 0.5, "maximumDeltaTime": 0.1}})", 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Engine::Settings::LoadText(c.settings, "(test)");
+    Engine::EngineOptions o = Engine::EngineOptions::FromSettings();
+    EXPECT_EQ(o.fixedStep, c.fixedStep);
+    EXPECT_EQ(o.maximumDeltaTime, c.maximumDeltaTime);
+  }
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "engine.fixedStep"));
+  // Numbers a whole-number setting cannot hold read as absent.
+  Engine::Settings::LoadText(R"({"n": {"big": 1e30, "half": 2.5, "whole": 3.0, "neg": -4}})", "(test)");
+  EXPECT_EQ(Engine::Settings::GetInt("n.big", 7), 7);
+  EXPECT_EQ(Engine::Settings::GetInt("n.half", 7), 7);
+  EXPECT_EQ(Engine::Settings::GetInt("n.whole", 7), 3);
+  EXPECT_EQ(Engine::Settings::GetInt("n.neg", 7), -4);
+  EXPECT_EQ(Engine::Settings::GetFloat("n.big", 1.5f), 1.5f);
+  EXPECT_THROW(Engine::Settings::Set("engine..fixedStep", "1"), Engine::ContentError);
+  EXPECT_THROW(Engine::Settings::LoadFile(TempDir().string()), Engine::ContentError);
+}
+
+TEST_F(TaskTest, TimeScaleAndStepStayUsable) {
+  const std::pair<float, float> scales[] = {{2.0f, 2.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 100.0f}, {1e9f, 100.0f}};
+  for (auto [in, out] : scales) {
+    Engine::Time::SetTimeScale(in);
+    EXPECT_EQ(Engine::Time::TimeScale(), out) << in;
+  }
+  Engine::Time::SetTimeScale(1.0f);
+  engine().Tick(INFINITY);  // counts as the longest frame, nothing more
+  EXPECT_EQ(Engine::Time::GameTime(), 0.25);
+  EXPECT_TRUE(std::isfinite(Engine::Time::RealtimeSinceStartup()));
 }
 
 TEST_F(TaskTest, SettingsReadSectionsWithDefaults) {

@@ -143,6 +143,151 @@ TEST_F(LifecycleTest, OrdersOfCallbacks) {
   }
 }
 
+// Runs fn whenever the object's index-th Recorder receives `what`.
+void On(SceneObject* obj, size_t index, std::string what, std::function<void()> fn) {
+  static_cast<Recorder*>(obj->Components()[index])->onCallback = [what, fn](Recorder&, const char* w) {
+    if (what == w) fn();
+  };
+}
+
+TEST_F(LifecycleTest, CallbacksThatChangeTheTreeWhileItIsWalked) {
+  const std::vector<LifecycleCase> cases = {
+      {"a component added during its object's destruction goes with it unwoken",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "components": [{"type": "Recorder", "label": "a1"}]})");
+         On(a, 0, "OnDisable", [a] { a->AddComponent<Recorder>(); });
+         t.Step();
+         Recorder::Trace().clear();
+         Engine::Object::Destroy(a);
+         t.Step(2);
+       },
+       {"A:a1.OnDisable", "A:a1.OnDestroy"}},
+      {"an object moved under a dying object goes with it",
+       [](LifecycleTest& t) {
+         SceneObject* p = t.Spawn(R"({"name": "P", "components": [{"type": "Recorder"}]})");
+         SceneObject* o = t.Spawn(R"({"name": "O", "components": [{"type": "Recorder"}]})");
+         Engine::Ref<SceneObject> oref(o);
+         On(p, 0, "OnDisable", [p, oref] {
+           if (oref) oref->GetTransform().SetParent(&p->GetTransform());
+         });
+         t.Step();
+         Recorder::Trace().clear();
+         Engine::Object::Destroy(p);
+         t.Step(2);
+         EXPECT_EQ(oref, nullptr);
+       },
+       {"P.OnDisable", "O.OnDisable", "P.OnDestroy", "O.OnDestroy"}},
+      {"a descendant's OnDisable destroying an ancestor at once",
+       [](LifecycleTest& t) {
+         SceneObject* g = t.Spawn(R"({"name": "G", "components": [{"type": "Recorder"}], "children": [
+           {"name": "P", "components": [{"type": "Recorder"}], "children": [
+             {"name": "C", "components": [{"type": "Recorder"}]}]}]})");
+         Engine::Ref<SceneObject> gref(g);
+         On(g->GetTransform().Find("P/C")->GetSceneObject(), 0, "OnDisable", [gref] {
+           if (gref) Engine::Object::DestroyImmediate(gref.Get());
+         });
+         t.Step();
+         Recorder::Trace().clear();
+         Engine::Object::Destroy(g->GetTransform().Find("P")->GetSceneObject());
+         t.Step(2);
+         EXPECT_EQ(gref, nullptr);
+       },
+       {"P.OnDisable", "C.OnDisable", "G.OnDisable", "G.OnDestroy", "P.OnDestroy", "C.OnDestroy"}},
+      {"a behaviour destroyed by a later sibling's OnEnable does not hide the next one",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "active": false, "components": [{"type": "Recorder", "label": "1"},
+           {"type": "Recorder", "label": "2"}, {"type": "Recorder", "label": "3"}]})");
+         Engine::Ref<Engine::Component> first(a->Components()[0]);
+         On(a, 1, "OnEnable", [first] {
+           if (first) Engine::Object::DestroyImmediate(first.Get());
+         });
+         a->SetActive(true);
+       },
+       {"A:1.Awake", "A:1.OnEnable", "A:2.Awake", "A:2.OnEnable", "A:1.OnDisable", "A:1.OnDestroy", "A:3.Awake",
+        "A:3.OnEnable"}},
+      {"an object destroying itself at once in Awake",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "active": false, "components": [{"type": "Recorder", "label": "1"},
+           {"type": "Recorder", "label": "2"}]})");
+         On(a, 0, "Awake", [a] { Engine::Object::DestroyImmediate(a); });
+         a->SetActive(true);
+         t.Step();
+       },
+       {"A:1.Awake", "A:1.OnDestroy"}},
+      {"a component whose OnDisable destroys its own object at once",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+         Engine::Ref<SceneObject> aref(a);
+         On(a, 0, "OnDisable", [aref] {
+           if (aref) Engine::Object::DestroyImmediate(aref.Get());
+         });
+         t.Step();
+         Recorder::Trace().clear();
+         Engine::Object::Destroy(a->Components()[0]);
+         t.Step(2);
+         EXPECT_EQ(aref, nullptr);
+       },
+       {"A.OnDisable", "A.OnDestroy"}},
+      {"an object made while the active scene unloads lands in the next one",
+       [](LifecycleTest& t) {
+         SceneObject* a = t.Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+         On(a, 0, "OnDestroy", [] { SceneObject::Create("Made"); });
+         Engine::SceneManager::UnloadScene(t.engine().ActiveScene());
+         SceneObject* made = SceneObject::Find("Made");
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(made->GetScene(), &t.engine().ActiveScene());
+       },
+       {"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}},
+  };
+  for (const LifecycleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder::Trace().clear();
+    c.run(*this);
+    EXPECT_EQ(Events(), c.expected);
+    std::vector<SceneObject*> roots = engine().ActiveScene().GetRootObjects();
+    for (SceneObject* r : roots) Engine::Object::DestroyImmediate(r);
+    Step();  // a dangling dispatch entry would be called here
+  }
+}
+
+TEST_F(LifecycleTest, AnObjectMovingItselfOutOfItsParentsDestructionIsSparedWhole) {
+  SceneObject* p = Spawn(R"({"name": "P", "components": [{"type": "Recorder"}],
+    "children": [{"name": "K", "components": [{"type": "Recorder"}]}]})");
+  SceneObject* k = p->GetTransform().Find("K")->GetSceneObject();
+  Engine::Ref<SceneObject> kref(k);
+  // Like an attachment that hands itself back to its pool.
+  On(k, 0, "OnDisable", [k] {
+    if (k->IsDestroying()) k->GetTransform().SetParent(nullptr);
+  });
+  Step();
+  Recorder::Trace().clear();
+  Engine::Object::Destroy(p);
+  Step();
+  ASSERT_TRUE(kref);
+  EXPECT_FALSE(k->IsDestroying());
+  ASSERT_NE(k->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(k->GetComponent<Recorder>()->IsActiveAndEnabled());
+  EXPECT_EQ(Events(), (Strings{"P.OnDisable", "K.OnDisable", "P.OnDestroy", "K.OnEnable"}));
+  Recorder::Trace().clear();
+  Step();
+  EXPECT_EQ(Recorder::Trace(), (Strings{"K.FixedUpdate", "K.Update", "K.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ASceneLoadStartedWhileScenesUnloadIsSafe) {
+  engine().SetSceneSource([](Engine::Scene& scene, const std::string& address) {
+    Engine::SceneObjectFactory::AddRoot(scene, *Engine::SceneObjectFactory::Make(address));
+  });
+  SceneObject* a = Spawn(R"({"name": "A", "components": [{"type": "Recorder"}]})");
+  On(a, 0, "OnDestroy", [] { Engine::SceneManager::LoadSceneNow("inner"); });
+  Recorder::Trace().clear();
+  Engine::SceneManager::LoadSceneNow("outer");
+  EXPECT_EQ(Events(), (Strings{"A.OnDisable", "A.OnDestroy"}));
+  EXPECT_NE(SceneObject::Find("inner"), nullptr);
+  EXPECT_NE(SceneObject::Find("outer"), nullptr);
+  EXPECT_EQ(engine().ActiveScene().GetName(), "outer");
+  Step();
+}
+
 TEST_F(LifecycleTest, AChildMovedOutDuringItsParentsDestructionSurvives) {
   SceneObject* p = Spawn(R"({"name": "P", "components": [{"type": "Recorder"}],
     "children": [{"name": "Kept", "components": [{"type": "Recorder"}]}, {"name": "Gone", "components": [{"type": "Recorder"}]}]})");

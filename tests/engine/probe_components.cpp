@@ -7,6 +7,8 @@ namespace Varnok::Testing {
 
 VARNOK_DEFINE_TYPE(Recorder)
 VARNOK_DEFINE_TYPE(Everything)
+VARNOK_DEFINE_TYPE(LoudRecorder)
+VARNOK_DEFINE_TYPE(ProbeAsset)
 
 std::vector<std::string>& Recorder::Trace() {
   static std::vector<std::string> trace;
@@ -22,6 +24,8 @@ void RegisterProbeTypes() {
   Engine::RegisterEngineTypes();
   Recorder::StaticType();
   Everything::StaticType();
+  LoudRecorder::StaticType();
+  ProbeAsset::StaticType();
 }
 
 }  // namespace Varnok::Testing

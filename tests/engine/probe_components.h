@@ -7,6 +7,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/data/assets.h"
 #include "engine/scene/scene_object.h"
 
 namespace Varnok::Testing {
@@ -37,6 +38,25 @@ class Recorder : public Engine::Behaviour {
 
  private:
   void Note(const char* what);
+};
+
+// A Recorder subtype: "the first component of that exact type" must skip it.
+class LoudRecorder : public Recorder {
+  VARNOK_OBJECT(LoudRecorder, Recorder)
+};
+
+// A data asset with a reference to another asset's component.
+class ProbeAsset : public Engine::DataAsset {
+  VARNOK_OBJECT(ProbeAsset, Engine::DataAsset)
+ public:
+  Engine::Ref<Engine::Component> target;
+  Engine::Ref<Engine::SceneObject> prefab;
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("target", target);
+    v("prefab", prefab);
+  }
 };
 
 enum class Colour { RED = 1, GREEN = 2, BLUE = 4 };
