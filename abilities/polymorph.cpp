@@ -34,6 +34,9 @@ void Attach(Unit& u, AnimationPlayer* p) {
 }  // namespace
 
 void Polymorph::OnApply(Unit*) {
+  // A reused instance must not bring back a model kept aside for another unit.
+  oldPlayer = nullptr;
+  newPlayer = nullptr;
   Unit* u = unit.Get();
   if (!u) return;
   Engine::Transform& node = u->GetTransform();

@@ -23,6 +23,10 @@ bool SourceStops(int32_t sourceId, const Engine::Ref<Unit>& source, bool destroy
 
 int32_t IdOf(const Unit* u) { return u ? u->GetInstanceID() : 0; }
 
+// The simulation clock: the time of the current (or, between steps, the last)
+// physics step, so firings from per-frame code count from the same clock.
+double Now() { return Engine::Time::FixedTime(); }
+
 bool Due(double now, double mark) { return now + static_cast<double>(kTimeTolerance) >= mark; }
 
 // A copy of the template, set up by `setup`, then activated.
@@ -100,7 +104,7 @@ void LocationPersistentEffect::OnEnable() {
   if (!armed_) return;
   armed_ = false;
   running_ = true;
-  nextCreateTime = Engine::Time::GameTime() + delay;
+  nextCreateTime = Now() + delay;
   remainingCount = count;
 }
 
@@ -110,7 +114,7 @@ void LocationPersistentEffect::FixedUpdate() {
     Finish();
     return;
   }
-  double now = Engine::Time::GameTime();
+  double now = Now();
   if (Due(now, nextCreateTime)) {
     LocationEffect::Create(effect.Get(), sourceUnit.Get(), targetLocation);
     --remainingCount;
@@ -142,7 +146,7 @@ void SimplePersistentEffect::OnEnable() {
   if (!armed_) return;
   armed_ = false;
   running_ = true;
-  nextCreateTime = Engine::Time::GameTime() + delay;
+  nextCreateTime = Now() + delay;
   remainingCount = count;
 }
 
@@ -152,7 +156,7 @@ void SimplePersistentEffect::FixedUpdate() {
     Finish();
     return;
   }
-  double now = Engine::Time::GameTime();
+  double now = Now();
   if (Due(now, nextCreateTime)) {
     SimpleEffect::Create(effect.Get(), sourceUnit.Get());
     --remainingCount;

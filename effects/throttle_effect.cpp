@@ -51,10 +51,14 @@ struct ThrottleOps {
     }
   }
 
+  // The simulation clock: the time of the current (or, between steps, the
+  // last) physics step, whatever the frame time of the caller.
+  static double Now() { return Engine::Time::FixedTime(); }
+
   // False when the firing came too early (and was held back or dropped).
   template <class T>
   static bool MayFireNow(T& c) {
-    double now = Engine::Time::GameTime();
+    double now = Now();
     if (!IntervalElapsed(now, c.lastCreateTime, c.interval)) return false;
     c.lastCreateTime = now;
     return true;
@@ -75,8 +79,8 @@ struct ThrottleOps {
   // child that fires the same throttle again cannot keep the loop going.
   template <class T, class HasHeld, class FireOldest>
   static void Release(T& c, HasHeld&& hasHeld, size_t held, FireOldest&& fireOldest) {
-    double now = Engine::Time::GameTime();
-    double dt = Engine::Time::DeltaTime();
+    double now = Now();
+    double dt = Engine::Time::FixedDeltaTime();
     if (!hasHeld() || !IntervalElapsed(now, c.lastCreateTime, c.interval)) return;
     double t = now;
     for (size_t n = 0; n < held; ++n) {
@@ -94,12 +98,20 @@ struct ThrottleOps {
 
 // ---- unit variant ----
 
+// While firings are held back a new one joins the queue behind them, and the
+// queue is served as in a step: otherwise a firing from a component that runs
+// before the copy in the step would take the slot of the oldest each interval
+// and the queue would never drain.
+
 void UnitThrottleEffect::Create(Unit* source, Unit* target) {
   if (UnitThrottleEffect* copy = ThrottleOps::CopyFor(this, source)) copy->TryCreate(target);
 }
 
 void UnitThrottleEffect::TryCreate(Unit* target) {
-  if (ThrottleOps::MayFireNow(*this)) {
+  if (isQueued && !targets.Empty()) {
+    targets.Push(Engine::Ref<Unit>(target));
+    Release();
+  } else if (ThrottleOps::MayFireNow(*this)) {
     UnitEffect::Create(effect.Get(), sourceUnit.Get(), target);
   } else if (isQueued) {
     targets.Push(Engine::Ref<Unit>(target));
@@ -112,6 +124,10 @@ void UnitThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
 void UnitThrottleEffect::FixedUpdate() {
   if (!running_) return;
   if (ThrottleOps::Retired(*this, [this] { targets.Clear(); })) return;
+  Release();
+}
+
+void UnitThrottleEffect::Release() {
   ThrottleOps::Release(
       *this, [this] { return !targets.Empty(); }, targets.Size(),
       [this] { UnitEffect::Create(effect.Get(), sourceUnit.Get(), targets.Pop().Get()); });
@@ -124,7 +140,10 @@ void LocationThrottleEffect::Create(Unit* source, Engine::Vector3 target) {
 }
 
 void LocationThrottleEffect::TryCreate(Engine::Vector3 target) {
-  if (ThrottleOps::MayFireNow(*this)) {
+  if (isQueued && !targets.Empty()) {
+    targets.Push(target);
+    Release();
+  } else if (ThrottleOps::MayFireNow(*this)) {
     LocationEffect::Create(effect.Get(), sourceUnit.Get(), target);
   } else if (isQueued) {
     targets.Push(target);
@@ -137,6 +156,10 @@ void LocationThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
 void LocationThrottleEffect::FixedUpdate() {
   if (!running_) return;
   if (ThrottleOps::Retired(*this, [this] { targets.Clear(); })) return;
+  Release();
+}
+
+void LocationThrottleEffect::Release() {
   ThrottleOps::Release(
       *this, [this] { return !targets.Empty(); }, targets.Size(),
       [this] { LocationEffect::Create(effect.Get(), sourceUnit.Get(), targets.Pop()); });
@@ -149,7 +172,10 @@ void SimpleThrottleEffect::Create(Unit* source) {
 }
 
 void SimpleThrottleEffect::TryCreate() {
-  if (ThrottleOps::MayFireNow(*this)) {
+  if (isQueued && remainingCount > 0) {
+    ++remainingCount;
+    Release();
+  } else if (ThrottleOps::MayFireNow(*this)) {
     SimpleEffect::Create(effect.Get(), sourceUnit.Get());
   } else if (isQueued) {
     ++remainingCount;
@@ -162,6 +188,10 @@ void SimpleThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
 void SimpleThrottleEffect::FixedUpdate() {
   if (!running_) return;
   if (ThrottleOps::Retired(*this, [this] { remainingCount = 0; })) return;
+  Release();
+}
+
+void SimpleThrottleEffect::Release() {
   ThrottleOps::Release(
       *this, [this] { return remainingCount > 0; }, static_cast<size_t>(remainingCount > 0 ? remainingCount : 0),
       [this] {

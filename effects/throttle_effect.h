@@ -72,6 +72,7 @@ class UnitThrottleEffect : public UnitEffect {
 
  private:
   friend struct ThrottleOps;
+  void Release();  // held-back firings that are due, oldest first
   bool armed_ = false;
   bool running_ = false;
 };
@@ -110,6 +111,7 @@ class LocationThrottleEffect : public LocationEffect {
 
  private:
   friend struct ThrottleOps;
+  void Release();  // held-back firings that are due, oldest first
   bool armed_ = false;
   bool running_ = false;
 };
@@ -148,6 +150,7 @@ class SimpleThrottleEffect : public SimpleEffect {
 
  private:
   friend struct ThrottleOps;
+  void Release();  // held-back firings that are due, oldest first
   bool armed_ = false;
   bool running_ = false;
 };

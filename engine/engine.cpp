@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fmt/format.h>
+#include <stdexcept>
+#include <string_view>
 
 #include "engine/core/field_io.h"
 #include "engine/core/log.h"
@@ -20,31 +23,58 @@ double WallSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+void ReportException(Behaviour* b, uint32_t slot, uint32_t gen, const char* hook, const char* what) {
+  // The callback may have destroyed its own behaviour before throwing.
+  bool alive = ObjectDB::IsLive(slot, gen);
+  std::string type = alive ? std::string(b->GetType().name) : std::string("(destroyed)");
+  Log::Error(what ? fmt::format("exception in {}.{}: {}", type, hook, what) : fmt::format("unknown exception in {}.{}", type, hook),
+             alive ? b->GetSceneObject() : nullptr);
+}
+
 template <class F>
 void SafeCall(Behaviour* b, const char* hook, F&& f) {
+  const uint32_t slot = b->LiveSlot(), gen = b->LiveGeneration();
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error(fmt::format("exception in {}.{}: {}", b->GetType().name, hook, e.what()), b->GetSceneObject());
+    ReportException(b, slot, gen, hook, e.what());
   } catch (...) {
-    Log::Error(fmt::format("unknown exception in {}.{}", b->GetType().name, hook), b->GetSceneObject());
+    ReportException(b, slot, gen, hook, nullptr);
   }
+}
+
+constexpr double kDefaultStep = 0.02;
+constexpr double kDefaultMaximumDelta = 0.25;
+// Shorter steps could never catch up with game time.
+constexpr double kShortestStep = 1e-4;
+
+// A step the loop can run and a longest frame of at least one step; where
+// not, the defaults.
+void Sanitize(EngineOptions& o, const char* stepKey) {
+  if (!(std::isfinite(o.fixedStep) && o.fixedStep >= kShortestStep)) {
+    Log::Warning(fmt::format("{} must be at least {} seconds, got {}; using {}", stepKey, kShortestStep, o.fixedStep,
+                             kDefaultStep));
+    o.fixedStep = kDefaultStep;
+  }
+  if (!(std::isfinite(o.maximumDeltaTime) && o.maximumDeltaTime >= o.fixedStep))
+    o.maximumDeltaTime = std::max(kDefaultMaximumDelta, o.fixedStep);
 }
 }  // namespace
 
 EngineOptions EngineOptions::FromSettings() {
   EngineOptions o;
   o.fixedStep = Settings::GetFloat("engine.fixedStep", static_cast<float>(o.fixedStep));
-  if (!(o.fixedStep > 0.0)) o.fixedStep = 0.02;
   // Settings are read as float; keep round step lengths exact in double.
   o.fixedStep = std::round(o.fixedStep * 1e6) / 1e6;
   o.maximumDeltaTime = Settings::GetFloat("engine.maximumDeltaTime", static_cast<float>(o.maximumDeltaTime));
-  if (!(o.maximumDeltaTime >= o.fixedStep)) o.maximumDeltaTime = std::max(0.25, o.fixedStep);
+  o.maximumDeltaTime = std::round(o.maximumDeltaTime * 1e6) / 1e6;
+  Sanitize(o, "setting 'engine.fixedStep'");
   return o;
 }
 
 Engine::Engine(EngineOptions options) : options_(options) {
   if (current_) throw std::logic_error("only one Engine may exist at a time");
+  Sanitize(options_, "the engine's fixed step");
   current_ = this;
   Time::s_ = TimeState{};
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
@@ -65,6 +95,20 @@ Engine::~Engine() {
     if (s->loaded_ && s.get() != persistent_) loaded.push_back(s.get());
   loaded.push_back(persistent_);
   for (Scene* s : loaded) UnloadNow(*s);
+  // Objects that the callbacks above made (into scenes already unloaded) go
+  // the same way; whatever still remains after that is freed silently.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Scene*> left;
+    for (auto& s : scenes_)
+      if (s.get() != assets_ && !s->roots_.empty()) left.push_back(s.get());
+    if (left.empty()) break;
+    for (Scene* s : left) UnloadNow(*s);
+  }
+  for (auto& s : scenes_)
+    if (s.get() != assets_) {
+      for (SceneObject* root : s->roots_) delete root;
+      s->roots_.clear();
+    }
   ShuttingDown().Raise(*this);
   for (SceneObject* root : assets_->roots_) delete root;
   assets_->roots_.clear();
@@ -125,31 +169,53 @@ void Engine::RefreshActivation(SceneObject* root) {
   if (!root) return;
   size_t begin = scratch_.size();
   CollectSubtree(root, begin);
-  for (size_t i = begin; i < scratch_.size(); ++i) {
-    SceneObject* o = scratch_[i].Unchecked();
-    SceneObject* parent = o->Parent();
-    bool parentActive = parent ? parent->activeInHierarchy_ : (o->scene_ && o->scene_->loaded_);
-    o->activeInHierarchy_ = o->activeSelf_ && parentActive && !o->destroying_;
-  }
   size_t end = scratch_.size();
   for (size_t i = begin; i < end; ++i) {
-    SceneObject* o = scratch_[i].Get();
-    if (!o) continue;
-    for (size_t j = 0; j < o->components_.size(); ++j)
-      if (auto* b = dynamic_cast<Behaviour*>(o->components_[j])) SyncBehaviour(b);
+    SceneObject* o = scratch_[i].Unchecked();
+    SceneObject* parent = o->Parent();
+    // Nothing wakes under an object that is being destroyed: it goes with it.
+    bool parentActive =
+        parent ? parent->activeInHierarchy_ && !parent->destroying_ : (o->scene_ && o->scene_->loaded_);
+    bool was = o->activeInHierarchy_;
+    o->activeInHierarchy_ = o->activeSelf_ && parentActive && !o->destroying_;
+    // Tasks stop with their object; those of enabled behaviours stop just
+    // before their OnDisable, below.
+    if (was && !o->activeInHierarchy_)
+      for (Component* c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->live_) tasks_.StopAll(b);
   }
+  for (size_t i = begin; i < end; ++i) SyncComponents(i);
   scratch_.resize(begin);
+}
+
+// Brings each behaviour of a scratch entry's object in line with its state.
+// A callback may destroy the object (the entry reads null then) or take a
+// component out of its list (the walk starts the list again: syncing a
+// behaviour that is in line calls nothing).
+void Engine::SyncComponents(size_t i) {
+  for (size_t j = 0;; ++j) {
+    SceneObject* o = scratch_[i].Get();
+    if (!o || j >= o->components_.size()) return;
+    auto* b = dynamic_cast<Behaviour*>(o->components_[j]);
+    if (!b) continue;
+    uint64_t removals = componentRemovals_;
+    SyncBehaviour(b);
+    if (componentRemovals_ != removals) j = static_cast<size_t>(-1);
+  }
 }
 
 void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
   SceneObject* o = b->GetSceneObject();
-  bool objActive = o->activeInHierarchy_ && !b->destroyed_;
-  if (objActive && !b->awoken_ && allowAwake) {
+  if (!o) return;
+  // Nothing wakes or is enabled on an object that is being destroyed.
+  auto objActive = [o, b] { return o->activeInHierarchy_ && !o->destroying_ && !b->destroyed_; };
+  if (objActive() && !b->awoken_ && allowAwake) {
     b->awoken_ = true;
+    const Ref<Behaviour> alive(b);
     SafeCall(b, "Awake", [b] { b->Awake(); });
-    objActive = o->activeInHierarchy_ && !b->destroyed_;
+    if (!alive) return;  // Awake destroyed it at once
   }
-  bool want = objActive && b->enabled_;
+  bool want = objActive() && b->enabled_;
   if (want && !b->live_) {
     b->live_ = true;
     AddHooks(b);
@@ -161,7 +227,7 @@ void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
   } else if (!want && b->live_) {
     b->live_ = false;
     RemoveHooks(b);
-    if (!o->activeInHierarchy_ || b->destroyed_) tasks_.StopAll(b);
+    if (!o->activeInHierarchy_ || o->destroying_ || b->destroyed_) tasks_.StopAll(b);
     SafeCall(b, "OnDisable", [b] { b->OnDisable(); });
   }
 }
@@ -244,6 +310,7 @@ void Engine::RunPhysicsStep() {
 }
 
 void Engine::Tick(double frameDelta) {
+  if (std::isinf(frameDelta) && frameDelta > 0.0) frameDelta = options_.maximumDeltaTime;
   if (!(frameDelta >= 0.0)) frameDelta = 0.0;
   TimeState& s = Time::s_;
   double counted = std::min(frameDelta, options_.maximumDeltaTime) * static_cast<double>(s.timeScale);
@@ -327,42 +394,88 @@ void Engine::DestroyNow(Object* obj) {
 void Engine::DestroyObjectNow(SceneObject* root) {
   if (root->destroying_) return;
   root->destroying_ = true;
-  size_t begin = scratch_.size();
-  CollectSubtree(root, begin);
-  size_t end = scratch_.size();
-  // An OnDisable may move an object out of the tree (an attachment going back
-  // to its pool): from then on it is no longer part of this destruction.
-  auto stillInTree = [&](size_t i) -> SceneObject* {
+  const Ref<SceneObject> rootAlive(root);
+  const size_t begin = scratch_.size();
+  // Callbacks may change the tree while it is destroyed: an object an
+  // OnDisable moves out (an attachment going back to its pool) is spared;
+  // objects moved in and components added go with the rest; anything may be
+  // destroyed at once, this root included (by destroying an ancestor). Each
+  // step re-reads the tree, and each phase walks it again until a walk finds
+  // nothing left to do.
+  auto inTree = [&](size_t i) -> SceneObject* {
     SceneObject* o = scratch_[i].Get();
-    if (o && o != root && !o->transform_.IsChildOf(&root->transform_)) o = nullptr;
-    if (!o) scratch_[i] = nullptr;
-    return o;
+    return o && rootAlive && (o == root || o->transform_.IsChildOf(&root->transform_)) ? o : nullptr;
   };
-  // OnDisable first, while the objects still read as active in the hierarchy.
+  auto walk = [&](auto&& onObject, auto&& onComponent) {
+    for (bool changed = true; changed && rootAlive;) {
+      changed = false;
+      size_t from = scratch_.size();
+      CollectSubtree(root, from);
+      size_t to = scratch_.size();
+      for (size_t i = from; i < to; ++i) {
+        if (SceneObject* o = inTree(i)) onObject(*o);
+        for (size_t j = 0;; ++j) {
+          SceneObject* o = inTree(i);
+          if (!o || j >= o->components_.size()) break;
+          uint64_t removals = componentRemovals_;
+          if (onComponent(o->components_[j])) changed = true;
+          if (componentRemovals_ != removals) j = static_cast<size_t>(-1);
+        }
+      }
+    }
+  };
+  // Marks a component destroyed and runs its OnDisable; false when it was done.
+  auto disable = [&](Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (c->destroyed_ && !(b && b->live_)) return false;
+    c->destroyed_ = true;
+    if (b) SyncBehaviour(b);
+    return true;
+  };
+  // OnDisable first, object by object, while the objects still read as active.
+  walk([](SceneObject& o) { o.destroying_ = true; }, disable);
+  walk(
+      [](SceneObject& o) {
+        o.destroying_ = true;
+        o.activeInHierarchy_ = false;
+      },
+      [](Component*) { return false; });
+  // Then OnDestroy for every behaviour whose Awake ran.
+  walk(
+      [](SceneObject& o) {
+        o.destroying_ = true;
+        o.activeInHierarchy_ = false;
+      },
+      [&](Component* c) {
+        const Ref<Component> alive(c);
+        bool changed = disable(c);  // one that joined during OnDestroy
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!alive || !b || !b->awoken_ || b->destroyNotified_) return changed;
+        b->destroyNotified_ = true;
+        SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
+        return true;
+      });
+  if (rootAlive) {
+    root->transform_.DetachFromParent();
+    delete root;
+  }
+  // What is still alive was moved out of the tree: it stays as it is now.
+  size_t end = scratch_.size();
   for (size_t i = begin; i < end; ++i) {
-    SceneObject* o = stillInTree(i);
-    if (!o) continue;
-    o->destroying_ = true;
-    for (size_t j = 0; j < o->components_.size(); ++j) {
-      Component* c = o->components_[j];
-      c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) SyncBehaviour(b);
+    SceneObject* o = scratch_[i].Get();
+    if (!o || !o->destroying_) {
+      scratch_[i] = nullptr;  // gone, or a second entry of a spared object
+      continue;
+    }
+    o->destroying_ = false;
+    for (Component* c : o->components_) {
+      auto* b = dynamic_cast<Behaviour*>(c);
+      if (!(b && b->destroyNotified_)) c->destroyed_ = false;
     }
   }
   for (size_t i = begin; i < end; ++i)
-    if (SceneObject* o = stillInTree(i)) o->activeInHierarchy_ = false;
-  for (size_t i = begin; i < end; ++i) {
-    SceneObject* o = stillInTree(i);
-    if (!o) continue;
-    for (size_t j = 0; j < o->components_.size(); ++j) {
-      Component* c = o->components_[j];
-      c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken_) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
-    }
-  }
+    if (SceneObject* o = scratch_[i].Get()) RefreshActivation(o);
   scratch_.resize(begin);
-  root->transform_.DetachFromParent();
-  delete root;
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -372,12 +485,19 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   if (c->destroyed_) return;
   c->destroyed_ = true;
+  const Ref<Component> alive(c);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     SyncBehaviour(b);
-    if (b->awoken_) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
+    if (!alive) return;  // its OnDisable destroyed the whole object at once
+    if (b->awoken_ && !b->destroyNotified_) {
+      b->destroyNotified_ = true;
+      SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
+      if (!alive) return;
+    }
   }
   auto& list = c->GetSceneObject()->components_;
   list.erase(std::remove(list.begin(), list.end(), c), list.end());
+  ++componentRemovals_;
   delete c;
 }
 
@@ -391,8 +511,9 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent)
   } else {
     SceneObjectFactory::AddRoot(*scene, *copy);
   }
+  const Ref<SceneObject> alive(copy);
   RefreshActivation(copy);
-  return copy;
+  return alive.Get();  // null when its Awake destroyed it at once
 }
 
 // ---- scenes ----
@@ -412,28 +533,54 @@ void Engine::MoveToScene(SceneObject* root, Scene& scene) {
     scene.roots_.push_back(root);
 }
 
+Scene* Engine::SceneByHandle(int handle) const {
+  for (const auto& s : scenes_)
+    if (s->handle_ == handle) return s.get();
+  return nullptr;
+}
+
 void Engine::UnloadNow(Scene& scene) {
-  std::vector<SceneObject*> roots = scene.roots_;
-  for (SceneObject* r : roots) DestroyObjectNow(r);
-  scene.roots_.clear();
-  scene.loaded_ = false;
-  SceneManager::SceneUnloaded().Raise(scene);
-  if (&scene == persistent_ || tearingDown_) return;
-  if (active_ == &scene) {
+  if (scene.unloading_) return;  // asked again by a callback of this unload
+  scene.unloading_ = true;
+  if (active_ == &scene && &scene != persistent_ && !tearingDown_) {
+    // Switched first, so objects that the callbacks below make land in the
+    // next scene instead of this one. The next loaded scene, or a fresh one.
     active_ = nullptr;
-    // The next loaded scene becomes active, or a fresh empty one.
     for (auto& s : scenes_)
-      if (s.get() != &scene && s->loaded_ && s.get() != persistent_) {
+      if (s.get() != &scene && s->loaded_ && !s->unloading_ && s.get() != persistent_) {
         active_ = s.get();
         break;
       }
+    if (!active_) {
+      active_ = &NewScene("Untitled");
+      active_->loaded_ = true;
+    }
   }
-  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; }),
-                scenes_.end());
-  if (!active_) {
+  // Roots that the callbacks make or move here go too.
+  for (int round = 0; round < 8 && !scene.roots_.empty(); ++round) {
+    std::vector<Ref<SceneObject>> roots(scene.roots_.begin(), scene.roots_.end());
+    bool any = false;
+    for (const Ref<SceneObject>& r : roots)
+      if (SceneObject* o = r.Get(); o && !o->destroying_) {
+        DestroyObjectNow(o);
+        any = true;
+      }
+    if (!any) break;
+  }
+  scene.loaded_ = false;
+  SceneManager::SceneUnloaded().Raise(scene);
+  // A root still here is being destroyed by a walk further up; its scene
+  // must outlive it.
+  if (&scene == persistent_ || tearingDown_ || !scene.roots_.empty()) {
+    scene.unloading_ = false;
+    return;
+  }
+  if (active_ == &scene) {
     active_ = &NewScene("Untitled");
     active_->loaded_ = true;
   }
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; }),
+                scenes_.end());
 }
 
 void Engine::LoadInto(Scene& scene, const std::string& address) {
@@ -441,33 +588,58 @@ void Engine::LoadInto(Scene& scene, const std::string& address) {
   sceneSource_(scene, address);
 }
 
+namespace {
+// "scenes/battle" and "content/scenes/battle.scene.json" are both "battle".
+std::string SceneName(const std::string& address) {
+  std::string name = address.substr(address.rfind('/') + 1);
+  for (std::string_view suffix : {".scene.json", ".json"})
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      name.resize(name.size() - suffix.size());
+      break;
+    }
+  return name;
+}
+}  // namespace
+
 Scene& Engine::LoadSceneNow(const std::string& address, LoadSceneMode mode) {
-  Scene& scene = NewScene(address.substr(address.rfind('/') + 1));
-  scene.path_ = address;
+  Scene& built = NewScene(SceneName(address));
+  built.path_ = address;
+  const int handle = built.handle_;
   try {
-    LoadInto(scene, address);
+    LoadInto(built, address);
   } catch (...) {
-    for (SceneObject* r : scene.roots_) delete r;
-    scene.roots_.clear();
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; }),
+    for (SceneObject* r : built.roots_) delete r;
+    built.roots_.clear();
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &built; }),
                   scenes_.end());
     throw;
   }
+  // Callbacks below may load or unload scenes themselves: scenes are found
+  // again by handle after each step.
+  auto gone = [&] {
+    return std::runtime_error(fmt::format("scene '{}' was unloaded by a callback while it was loading", address));
+  };
   if (mode == LoadSceneMode::Single) {
     // The new scene is active before the old ones go, so nothing falls back
     // to a placeholder scene in between.
-    active_ = &scene;
-    std::vector<Scene*> old;
+    active_ = &built;
+    std::vector<int> old;
     for (auto& s : scenes_)
-      if (s.get() != &scene && s->loaded_ && s.get() != persistent_) old.push_back(s.get());
-    for (Scene* s : old) UnloadNow(*s);
+      if (s.get() != &built && s->loaded_ && s.get() != persistent_) old.push_back(s->handle_);
+    for (int h : old)
+      if (Scene* s = SceneByHandle(h)) UnloadNow(*s);
   }
-  scene.loaded_ = true;
-  if (mode == LoadSceneMode::Single || !active_ || !active_->loaded_) active_ = &scene;
-  std::vector<SceneObject*> roots = scene.roots_;
-  for (SceneObject* r : roots) RefreshActivation(r);
-  SceneManager::SceneLoaded().Raise(scene, mode);
-  return scene;
+  Scene* scene = SceneByHandle(handle);
+  if (!scene) throw gone();
+  scene->loaded_ = true;
+  if (mode == LoadSceneMode::Single || !active_ || !active_->loaded_) active_ = scene;
+  std::vector<Ref<SceneObject>> roots(scene->roots_.begin(), scene->roots_.end());
+  for (const Ref<SceneObject>& r : roots)
+    if (SceneObject* o = r.Get()) RefreshActivation(o);
+  scene = SceneByHandle(handle);
+  if (!scene) throw gone();
+  SceneManager::SceneLoaded().Raise(*scene, mode);
+  return *scene;
 }
 
 std::shared_ptr<SceneLoadOperation> Engine::QueueSceneLoad(std::string address, LoadSceneMode mode) {

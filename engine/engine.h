@@ -99,7 +99,9 @@ class Engine {
   void DestroyObjectNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void CollectSubtree(SceneObject* root, size_t& begin);
+  void SyncComponents(size_t scratchIndex);
   void LoadInto(Scene& scene, const std::string& address);
+  Scene* SceneByHandle(int handle) const;
 
   EngineOptions options_;
   std::vector<std::unique_ptr<Scene>> scenes_;
@@ -112,6 +114,9 @@ class Engine {
   bool hooksDirty_[3] = {false, false, false};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
+  // Bumped whenever a component leaves its object's list, so a walk over a
+  // list that a callback shortened starts that list again.
+  uint64_t componentRemovals_ = 0;
 
   struct Delayed {
     double due;
@@ -153,10 +158,11 @@ T* Instantiate(const T& component, Transform* parent) {
   for (; index < src->Components().size(); ++index)
     if (src->Components()[index] == &component) break;
   SceneObject* copy = Instantiate(*src, parent);
+  if (!copy) return nullptr;  // its Awake destroyed it
   if constexpr (std::is_same_v<T, Transform>) {
     return &copy->GetTransform();
   } else {
-    return static_cast<T*>(copy->Components()[index]);
+    return index < copy->Components().size() ? static_cast<T*>(copy->Components()[index]) : nullptr;
   }
 }
 }  // namespace Varnok::Engine

@@ -1,5 +1,6 @@
 #include "engine/core/data_node.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
@@ -19,10 +20,10 @@ bool DataNode::IsNumber() const { return json_ && J(json_).is_number(); }
 bool DataNode::IsInteger() const {
   if (!json_) return false;
   const json& j = J(json_);
-  if (j.is_number_integer()) return true;
+  if (j.is_number_integer()) return true;  // unsigned ones beyond int64 too: callers range-check
   if (j.is_number_float()) {
     double d = j.get<double>();
-    return d == static_cast<double>(static_cast<int64_t>(d));
+    return std::isfinite(d) && std::trunc(d) == d;
   }
   return false;
 }
@@ -51,8 +52,16 @@ double DataNode::AsNumber() const { return IsNumber() ? J(json_).get<double>() :
 int64_t DataNode::AsInteger() const {
   if (!IsNumber()) return 0;
   const json& j = J(json_);
+  // Beyond int64 the value saturates instead of wrapping.
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+  }
   if (j.is_number_integer()) return j.get<int64_t>();
-  return static_cast<int64_t>(j.get<double>());
+  double d = j.get<double>();
+  if (!(d > -9.2233720368547758e18)) return INT64_MIN;
+  if (!(d < 9.2233720368547758e18)) return INT64_MAX;
+  return static_cast<int64_t>(d);
 }
 bool DataNode::AsBool() const { return IsBool() && J(json_).get<bool>(); }
 std::string DataNode::AsString() const { return IsString() ? J(json_).get<std::string>() : std::string(); }

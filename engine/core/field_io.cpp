@@ -1,6 +1,9 @@
 #include "engine/core/field_io.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fmt/format.h>
 
 #include "engine/core/type_info.h"
@@ -34,11 +37,19 @@ double NumberOrInfinity(const DataNode& n, LoadContext& ctx) {
   ctx.Fail("expected a number, got " + n.Describe());
 }
 
+// A number a float holds: finite values beyond its range are errors, not infinities.
+float ToFloat(const DataNode& n, LoadContext& ctx) {
+  double d = NumberOrInfinity(n, ctx);
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+    ctx.Fail(fmt::format("{} is out of range for a float", n.Describe()));
+  return static_cast<float>(d);
+}
+
 template <size_t N>
 void ReadFloats(const DataNode& n, float (&out)[N], const char* const (&names)[N], LoadContext& ctx) {
   if (n.IsArray()) {
     if (n.Size() != N) ctx.Fail(fmt::format("expected a list of {} numbers, got {}", N, n.Describe()));
-    for (size_t i = 0; i < N; ++i) out[i] = static_cast<float>(NumberOrInfinity(n.At(i), ctx));
+    for (size_t i = 0; i < N; ++i) out[i] = ToFloat(n.At(i), ctx);
     return;
   }
   if (n.IsObject()) {
@@ -50,7 +61,7 @@ void ReadFloats(const DataNode& n, float (&out)[N], const char* const (&names)[N
     }
     for (size_t i = 0; i < N; ++i) {
       DataNode c = n.Get(names[i]);
-      if (!c.IsMissing()) out[i] = static_cast<float>(NumberOrInfinity(c, ctx));
+      if (!c.IsMissing()) out[i] = ToFloat(c, ctx);
     }
     return;
   }
@@ -63,7 +74,7 @@ void ReadField(const DataNode& n, bool& v, LoadContext& ctx) {
   v = n.AsBool();
 }
 void ReadField(const DataNode& n, double& v, LoadContext& ctx) { v = NumberOrInfinity(n, ctx); }
-void ReadField(const DataNode& n, float& v, LoadContext& ctx) { v = static_cast<float>(NumberOrInfinity(n, ctx)); }
+void ReadField(const DataNode& n, float& v, LoadContext& ctx) { v = ToFloat(n, ctx); }
 void ReadField(const DataNode& n, std::string& v, LoadContext& ctx) {
   if (!n.IsString()) ctx.Fail("expected a text, got " + n.Describe());
   v = n.AsString();
@@ -106,9 +117,11 @@ void ReadField(const DataNode& n, Color& v, LoadContext& ctx) {
   if (n.IsString()) {
     std::string s = n.AsString();
     unsigned r = 0, g = 0, b = 0, a = 255;
-    bool ok = false;
-    if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
-    if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+    // sscanf alone would also take signs and spaces ("#-1-1-1").
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (ok && s.size() == 7) ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
+    if (ok && s.size() == 9) ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
     if (!ok) ctx.Fail("expected a colour as \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got " + n.Describe());
     v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     return;
@@ -126,11 +139,26 @@ void ReadField(const DataNode& n, Color& v, LoadContext& ctx) {
   v = {f[0], f[1], f[2], f[3]};
 }
 
+namespace {
+// Whether a whole number is within [lo, hi]; values beyond int64 never are
+// (they read back saturated).
+bool InRange(const DataNode& n, int64_t lo, int64_t hi) {
+  double d = n.AsNumber();
+  if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
+  int64_t v = n.AsInteger();
+  return v >= lo && v <= hi;
+}
+}  // namespace
+
 int64_t ReadInteger(const DataNode& n, int64_t lo, int64_t hi, LoadContext& ctx) {
   if (!n.IsInteger()) ctx.Fail("expected a whole number, got " + n.Describe());
-  int64_t v = n.AsInteger();
-  if (v < lo || v > hi) ctx.Fail(fmt::format("{} is out of range [{}, {}]", v, lo, hi));
-  return v;
+  if (!InRange(n, lo, hi)) ctx.Fail(fmt::format("{} is out of range [{}, {}]", n.Describe(), lo, hi));
+  return n.AsInteger();
+}
+
+int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, int64_t lo, int64_t hi, LoadContext& ctx) {
+  if (n.IsInteger() && !InRange(n, lo, hi)) ctx.Fail(fmt::format("{} is out of range [{}, {}]", n.Describe(), lo, hi));
+  return ReadEnum(n, names, ctx);
 }
 
 int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, LoadContext& ctx) {
@@ -181,6 +209,8 @@ void ReadReference(const DataNode& n, LoadContext& ctx, std::function<bool(Objec
         ctx.Fail(fmt::format("unknown member '{}' in a reference", key));
     DataNode r = n.Get("ref"), a = n.Get("asset"), p = n.Get("path"), t = n.Get("type"), i = n.Get("index");
     if (!r.IsMissing() && !a.IsMissing()) ctx.Fail("a reference has either \"ref\" or \"asset\", not both");
+    // With "ref" the path is the reference itself; a second one would be ignored.
+    if (!r.IsMissing() && !p.IsMissing()) ctx.Fail("\"path\" goes with \"asset\"; with \"ref\" the path is the \"ref\"");
     if (!r.IsMissing()) {
       if (!r.IsString()) ctx.Fail("\"ref\" must be a text");
       ref.path = r.AsString();
@@ -199,7 +229,8 @@ void ReadReference(const DataNode& n, LoadContext& ctx, std::function<bool(Objec
       ref.typeName = t.AsString();
     }
     if (!i.IsMissing()) {
-      if (!i.IsInteger() || i.AsInteger() < 0) ctx.Fail("\"index\" must be a whole number from 0");
+      if (!i.IsInteger() || !InRange(i, 0, std::numeric_limits<int>::max()))
+        ctx.Fail(fmt::format("\"index\" must be a whole number from 0 to {}", std::numeric_limits<int>::max()));
       ref.index = static_cast<int>(i.AsInteger());
     }
   } else {

@@ -115,6 +115,8 @@ void ReadField(const DataNode& n, Quaternion& v, LoadContext& ctx);
 void ReadField(const DataNode& n, Color& v, LoadContext& ctx);
 int64_t ReadInteger(const DataNode& n, int64_t lo, int64_t hi, LoadContext& ctx);
 int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, LoadContext& ctx);
+// The same, also failing on numbers outside [lo, hi] (the enumeration's underlying type).
+int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, int64_t lo, int64_t hi, LoadContext& ctx);
 void CheckArray(const DataNode& n, LoadContext& ctx);
 void CheckRecord(const DataNode& n, LoadContext& ctx);
 // Fails on members of n that the record did not visit (apart from `ignored`).
@@ -167,7 +169,11 @@ void ReadValue(const DataNode& n, F& f, LoadContext& ctx) {
                 std::is_same_v<F, Quaternion> || std::is_same_v<F, Color>) {
     ReadField(n, f, ctx);
   } else if constexpr (std::is_enum_v<F>) {
-    f = static_cast<F>(ReadEnum(n, EnumEntries<F>(), ctx));
+    using U = std::underlying_type_t<F>;
+    f = static_cast<F>(ReadEnum(n, EnumEntries<F>(), static_cast<int64_t>(std::numeric_limits<U>::min()),
+                                std::numeric_limits<U>::max() > INT64_MAX ? INT64_MAX
+                                                                          : static_cast<int64_t>(std::numeric_limits<U>::max()),
+                                ctx));
   } else if constexpr (std::is_integral_v<F>) {
     f = static_cast<F>(ReadInteger(n, static_cast<int64_t>(std::numeric_limits<F>::min()),
                                    std::numeric_limits<F>::max() > INT64_MAX ? INT64_MAX

@@ -1,11 +1,16 @@
 #include "engine/core/settings.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 
 namespace Varnok::Engine {
 using json = nlohmann::json;
@@ -37,6 +42,12 @@ const json* FindDotted(std::string_view key) {
   return nullptr;
 }
 
+// A setting of the wrong kind reads as absent; the log says so. Only the
+// key is named: the value may be a secret.
+void Unusable(std::string_view key, const json& value, const char* expected, const std::string& fallback) {
+  Log::Warning(fmt::format("setting '{}' must be {} (got a {}); using {}", key, expected, value.type_name(), fallback));
+}
+
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::string(v) : fallback;
@@ -45,6 +56,8 @@ std::string Home() { return EnvOr("HOME", "."); }
 }  // namespace
 
 void Settings::LoadFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw ContentError(path + ": no such settings file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot open settings file");
   std::stringstream ss;
@@ -57,7 +70,9 @@ void Settings::LoadText(std::string_view text, const std::string& source) {
   try {
     parsed = json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const json::parse_error& e) {
-    throw ContentError(source + ": malformed JSON: " + e.what());
+    std::string what = e.what();
+    auto pos = what.find("parse error");
+    throw ContentError(source + ": malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
   }
   if (!parsed.is_object()) throw ContentError(source + ": settings must be a JSON object");
   S().doc = std::move(parsed);
@@ -72,6 +87,13 @@ void Settings::Reset() {
 }
 
 void Settings::Set(std::string_view dottedKey, std::string_view jsonValue) {
+  for (size_t start = 0;;) {
+    size_t dot = dottedKey.find('.', start);
+    if ((dot == std::string_view::npos ? dottedKey.size() : dot) == start)
+      throw ContentError(fmt::format("settings key '{}' has an empty part", dottedKey));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
   json value;
   try {
     value = json::parse(jsonValue);
@@ -102,19 +124,34 @@ std::string Settings::Source() { return S().source; }
 
 float Settings::GetFloat(std::string_view key, float fallback) {
   const json* j = FindDotted(key);
-  return j && j->is_number() ? j->get<float>() : fallback;
+  if (!j) return fallback;
+  double d = j->is_number() ? j->get<double>() : NAN;
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+    return Unusable(key, *j, "a number", fmt::format("{}", fallback)), fallback;
+  return static_cast<float>(d);
 }
 int64_t Settings::GetInt(std::string_view key, int64_t fallback) {
   const json* j = FindDotted(key);
-  return j && j->is_number() ? j->get<int64_t>() : fallback;
+  if (!j) return fallback;
+  if (j->is_number_unsigned() && j->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) return j->get<int64_t>();
+  if (j->is_number_integer() && !j->is_number_unsigned()) return j->get<int64_t>();
+  if (j->is_number_float()) {
+    double d = j->get<double>();
+    if (std::trunc(d) == d && d > -9.2233720368547758e18 && d < 9.2233720368547758e18) return static_cast<int64_t>(d);
+  }
+  return Unusable(key, *j, "a whole number", std::to_string(fallback)), fallback;
 }
 bool Settings::GetBool(std::string_view key, bool fallback) {
   const json* j = FindDotted(key);
-  return j && j->is_boolean() ? j->get<bool>() : fallback;
+  if (!j) return fallback;
+  if (j->is_boolean()) return j->get<bool>();
+  return Unusable(key, *j, "true or false", fallback ? "true" : "false"), fallback;
 }
 std::string Settings::GetString(std::string_view key, std::string_view fallback) {
   const json* j = FindDotted(key);
-  return j && j->is_string() ? j->get<std::string>() : std::string(fallback);
+  if (!j) return std::string(fallback);
+  if (j->is_string()) return j->get<std::string>();
+  return Unusable(key, *j, "a text", fmt::format("\"{}\"", fallback)), std::string(fallback);
 }
 
 std::string Application::PersistentDataPath() {

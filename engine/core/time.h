@@ -30,7 +30,9 @@ class Time {
   static double UnscaledTime() { return s_.unscaledTime; }
   static double RealtimeSinceStartup() { return s_.realtime; }
   static float TimeScale() { return s_.timeScale; }
-  static void SetTimeScale(float scale) { s_.timeScale = scale < 0.0f ? 0.0f : scale; }
+  // Clamped to [0, 100]; NaN reads as 0. An unbounded scale would make one
+  // frame run steps without end.
+  static void SetTimeScale(float scale) { s_.timeScale = !(scale > 0.0f) ? 0.0f : (scale > 100.0f ? 100.0f : scale); }
   static int64_t FrameCount() { return s_.frameCount; }
   static int64_t PhysicsStepCount() { return s_.stepCount; }
   static bool InFixedStep() { return s_.inFixedStep; }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "engine/core/data_node.h"
@@ -46,10 +45,17 @@ void Classify(const std::string& rel, std::string& address, AssetKind& kind) {
     if (ext == t) kind = AssetKind::Text;
 }
 
-std::set<std::string>& PrefabsLoading() {
-  static std::set<std::string> loading;
+// Files being loaded: null while their objects are built, then the prefab
+// root or data asset while their references resolve.
+std::map<std::string, Object*>& Loading() {
+  static std::map<std::string, Object*> loading;
   return loading;
 }
+struct LoadingMark {
+  std::string file;
+  explicit LoadingMark(std::string f) : file(std::move(f)) { Loading()[file] = nullptr; }
+  ~LoadingMark() { Loading().erase(file); }
+};
 }  // namespace
 
 Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
@@ -88,7 +94,8 @@ Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
 }
 
 Catalog::~Catalog() {
-  if (current_ == this) current_ = nullptr;
+  // The engine's scene source points at this catalog too.
+  if (current_ == this) SetCurrent(nullptr);
 }
 
 void Catalog::SetCurrent(Catalog* catalog) {
@@ -134,21 +141,24 @@ std::string Catalog::ReadFile(const std::string& file) const {
   return ss.str();
 }
 
-SceneObject* Catalog::LoadPrefab(const std::string& address) {
+SceneObject* Catalog::LoadPrefab(const std::string& address) { return LoadPrefabFor(address, false); }
+
+SceneObject* Catalog::LoadPrefabFor(const std::string& address, bool forReference) {
   const Entry& entry = Find(address);
   if (entry.kind != AssetKind::Prefab) throw ContentError(fmt::format("'{}' ({}) is not a prefab", address, entry.file));
   auto cached = prefabs_.find(entry.file);
   if (cached != prefabs_.end())
     if (SceneObject* p = cached->second.Get()) return p;
-  if (!PrefabsLoading().insert(entry.file).second)
+  // A prefab whose objects are built may be referenced while it resolves
+  // its own references; one that contains itself is a cycle.
+  if (auto it = Loading().find(entry.file); it != Loading().end()) {
+    if (forReference && it->second) return static_cast<SceneObject*>(it->second);
     throw ContentError(fmt::format("{}: prefab references form a cycle through '{}'", entry.file, address));
-  struct Unmark {
-    std::string file;
-    ~Unmark() { PrefabsLoading().erase(file); }
-  } unmark{entry.file};
+  }
+  LoadingMark mark(entry.file);
   DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
   ContentLoader loader(this);
-  SceneObject* root = loader.LoadPrefab(doc.Root(), entry.file);
+  SceneObject* root = loader.LoadPrefab(doc.Root(), entry.file, [&](SceneObject* built) { Loading()[entry.file] = built; });
   Engine& e = Engine::Current();
   SceneObjectFactory::AddRoot(e.AssetScene(), *root);
   e.MoveToScene(root, e.AssetScene());
@@ -168,11 +178,17 @@ TextAsset* Catalog::LoadText(const std::string& address) {
   return static_cast<TextAsset*>(slot.get());
 }
 
-DataAsset* Catalog::LoadData(const std::string& address) {
+DataAsset* Catalog::LoadData(const std::string& address) { return LoadDataFor(address, false); }
+
+DataAsset* Catalog::LoadDataFor(const std::string& address, bool forReference) {
   const Entry& entry = Find(address);
   if (entry.kind != AssetKind::Data) throw ContentError(fmt::format("'{}' ({}) is not a data asset", address, entry.file));
-  auto& slot = owned_[entry.file];
-  if (slot) return static_cast<DataAsset*>(slot.get());
+  if (auto it = owned_.find(entry.file); it != owned_.end() && it->second) return static_cast<DataAsset*>(it->second.get());
+  if (auto it = Loading().find(entry.file); it != Loading().end()) {
+    if (forReference && it->second) return static_cast<DataAsset*>(it->second);
+    throw ContentError(fmt::format("{}: asset references form a cycle through '{}'", entry.file, address));
+  }
+  LoadingMark mark(entry.file);
   DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
   DataNode root = doc.Root();
   LoadContext ctx(entry.file);
@@ -186,22 +202,9 @@ DataAsset* Catalog::LoadData(const std::string& address) {
   asset->SetName(fs::path(entry.file).filename().string().substr(0, fs::path(entry.file).filename().string().find('.')));
   static_cast<DataAsset*>(asset.get())->address_ = address;
   type->load(*asset, root, ctx);
-  for (PendingRef& ref : ctx.Pending()) {
-    if (ref.asset.empty()) throw ContentError(ref.where + ": a data asset can only reference other assets");
-    Object* target = nullptr;
-    if (KindOf(ref.asset) == AssetKind::Prefab) {
-      SceneObject* p = LoadPrefab(ref.asset);
-      Transform* t = ref.path.empty() ? &p->GetTransform() : p->GetTransform().Find(ref.path);
-      if (!t) throw ContentError(fmt::format("{}: no object '{}' in prefab '{}'", ref.where, ref.path, ref.asset));
-      bool ok = ref.tryAssign(t->GetSceneObject());
-      for (size_t i = 0; !ok && i < t->GetSceneObject()->Components().size(); ++i)
-        ok = ref.tryAssign(t->GetSceneObject()->Components()[i]);
-      if (!ok) throw ContentError(fmt::format("{}: prefab '{}' has nothing of the referenced type", ref.where, ref.asset));
-      continue;
-    }
-    target = Load(ref.asset);
-    if (!ref.tryAssign(target)) throw ContentError(fmt::format("{}: asset '{}' has the wrong type", ref.where, ref.asset));
-  }
+  Loading()[entry.file] = asset.get();
+  ContentLoader(this).ResolveAssetReferences(ctx);
+  auto& slot = owned_[entry.file];
   slot = std::move(asset);
   return static_cast<DataAsset*>(slot.get());
 }
@@ -215,6 +218,14 @@ Object* Catalog::Load(const std::string& address) {
     case AssetKind::Scene: break;
   }
   throw ContentError(fmt::format("'{}' is a scene; scenes are loaded with the scene manager", address));
+}
+
+Object* Catalog::LoadForReference(const std::string& address) {
+  switch (KindOf(address)) {
+    case AssetKind::Prefab: return LoadPrefabFor(address, true);
+    case AssetKind::Data: return LoadDataFor(address, true);
+    default: return Load(address);
+  }
 }
 
 void Catalog::FillScene(Scene& scene, const std::string& addressOrFile) {

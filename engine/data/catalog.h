@@ -51,6 +51,10 @@ class Catalog {
   }
   // Any kind but scenes.
   Object* Load(const std::string& address);
+  // The same, for resolving a reference: a prefab or data asset that is
+  // resolving its own references right now (it references this one back) is
+  // returned as it is.
+  Object* LoadForReference(const std::string& address);
   // Fills a scene from an address or from a scene file's path.
   void FillScene(Scene& scene, const std::string& addressOrFile);
 
@@ -60,6 +64,8 @@ class Catalog {
     AssetKind kind;
   };
   const Entry& Find(const std::string& address) const;
+  SceneObject* LoadPrefabFor(const std::string& address, bool forReference);
+  DataAsset* LoadDataFor(const std::string& address, bool forReference);
   std::string ReadFile(const std::string& file) const;
 
   std::string root_;

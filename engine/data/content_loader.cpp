@@ -117,6 +117,10 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
       CheckArray(children, ctx);
       ctx.PopField();
       for (size_t i = 0; i < children.Size(); ++i) {
+        if (!children.At(i).IsObject()) {
+          ctx.PushField(fmt::format("children[{}]", i));
+          ctx.Fail("expected an object, got " + children.At(i).Describe());
+        }
         SceneObject* child = BuildObject(children.At(i), ctx, path, scene);
         SceneObjectFactory::AppendChild(*obj, *child);
         ctx.SetObjectPath(path);
@@ -147,8 +151,15 @@ void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadC
     if (type->IsAbstract()) ctx.Fail(fmt::format("component type '{}' is abstract", typeName));
     ctx.PopField();
     ctx.PushField(typeName);
-    Component* c = patch ? obj.GetComponent(*type) : nullptr;
-    if (!c || &c->GetType() != type) {
+    // A patch goes to the first component of exactly that type (not a subtype).
+    Component* c = nullptr;
+    if (patch)
+      for (Component* existing : obj.Components())
+        if (&existing->GetType() == type) {
+          c = existing;
+          break;
+        }
+    if (!c) {
       c = static_cast<Component*>(type->create());
       SceneObjectFactory::AttachSilently(obj, c);
     }
@@ -185,26 +196,47 @@ bool AssignTo(const PendingRef& ref, SceneObject* obj) {
 }
 }  // namespace
 
+void ContentLoader::ResolveAsset(PendingRef& ref) {
+  auto fail = [&](const std::string& what) { throw ContentError(ref.where + ": " + what); };
+  if (!catalog_) fail("a reference to asset '" + ref.asset + "' needs a content catalog");
+  if (!catalog_->Has(ref.asset)) fail("no asset at address '" + ref.asset + "'");
+  AssetKind kind = catalog_->KindOf(ref.asset);
+  if (kind == AssetKind::Scene) fail("a field cannot reference scene '" + ref.asset + "'");
+  // Another file may be one that is resolving its own references right now
+  // (two prefabs naming each other): its objects exist and are taken as they are.
+  Object* target = nullptr;
+  try {
+    target = catalog_->LoadForReference(ref.asset);
+  } catch (const ContentError& e) {
+    fail(e.what());
+  }
+  if (kind == AssetKind::Prefab) {
+    auto* root = static_cast<SceneObject*>(target);
+    Transform* t = ref.path.empty() ? &root->GetTransform() : root->GetTransform().Find(ref.path);
+    if (!t) fail(fmt::format("no object '{}' in prefab '{}'", ref.path, ref.asset));
+    if (!AssignTo(ref, t->GetSceneObject()))
+      fail(fmt::format("object '{}' of prefab '{}' has nothing of the referenced type{}", ref.path, ref.asset,
+                       ref.typeName.empty() ? "" : " " + ref.typeName));
+    return;
+  }
+  if (!ref.path.empty()) fail(fmt::format("asset '{}' has no objects for the path '{}'", ref.asset, ref.path));
+  if (!ref.tryAssign(target))
+    fail(fmt::format("asset '{}' is a {}, not what the field holds", ref.asset, target->GetType().name));
+}
+
+void ContentLoader::ResolveAssetReferences(LoadContext& ctx) {
+  for (PendingRef& ref : ctx.Pending()) {
+    if (ref.asset.empty()) throw ContentError(ref.where + ": a data asset can only reference other assets");
+    ResolveAsset(ref);
+  }
+  ctx.Pending().clear();
+}
+
 void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab) {
   for (PendingRef& ref : ctx.Pending()) {
     auto fail = [&](const std::string& what) { throw ContentError(ref.where + ": " + what); };
     if (!ref.asset.empty()) {
-      if (!catalog_) fail("a reference to asset '" + ref.asset + "' needs a content catalog");
-      if (!catalog_->Has(ref.asset)) fail("no asset at address '" + ref.asset + "'");
-      if (catalog_->KindOf(ref.asset) == AssetKind::Prefab) {
-        SceneObject* root = catalog_->LoadPrefab(ref.asset);
-        Transform* t = ref.path.empty() ? &root->GetTransform() : root->GetTransform().Find(ref.path);
-        if (!t) fail(fmt::format("no object '{}' in prefab '{}'", ref.path, ref.asset));
-        if (!AssignTo(ref, t->GetSceneObject()))
-          fail(fmt::format("object '{}' of prefab '{}' has nothing of the referenced type{}", ref.path, ref.asset,
-                           ref.typeName.empty() ? "" : " " + ref.typeName));
-      } else if (catalog_->KindOf(ref.asset) == AssetKind::Scene) {
-        fail("a field cannot reference scene '" + ref.asset + "'");
-      } else {
-        Object* target = catalog_->Load(ref.asset);
-        if (!ref.tryAssign(target))
-          fail(fmt::format("asset '{}' is a {}, not what the field holds", ref.asset, target->GetType().name));
-      }
+      ResolveAsset(ref);
       continue;
     }
     SceneObject* obj = nullptr;
@@ -231,9 +263,15 @@ void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& r
 }
 
 SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& file) {
+  return LoadPrefab(root, file, nullptr);
+}
+
+SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& file,
+                                       const std::function<void(SceneObject*)>& built) {
   LoadContext ctx(file);
   SceneObject* obj = BuildObject(root, ctx, "", nullptr);
   try {
+    if (built) built(obj);
     ctx.SetObjectPath("");
     Resolve(ctx, {obj}, true);
   } catch (...) {
@@ -257,7 +295,14 @@ void ContentLoader::LoadScene(const DataNode& root, const std::string& file, Sce
   ctx.PopField();
   std::vector<SceneObject*> roots;
   try {
-    for (size_t i = 0; i < objects.Size(); ++i) roots.push_back(BuildObject(objects.At(i), ctx, "", &scene));
+    for (size_t i = 0; i < objects.Size(); ++i) {
+      ctx.SetObjectPath("");
+      if (!objects.At(i).IsObject()) {
+        ctx.PushField(fmt::format("objects[{}]", i));
+        ctx.Fail("expected an object, got " + objects.At(i).Describe());
+      }
+      roots.push_back(BuildObject(objects.At(i), ctx, "", &scene));
+    }
     ctx.SetObjectPath("");
     Resolve(ctx, roots, false);
   } catch (...) {

@@ -3,6 +3,7 @@
 // Trees are built without life-cycle callbacks; the caller places them in a
 // scene or keeps them as templates. Every error names the file, the object
 // path and the field.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace Varnok::Engine {
 
 class Catalog;
 class LoadContext;
+struct PendingRef;
 class Object;
 class Scene;
 class SceneObject;
@@ -22,12 +24,19 @@ class ContentLoader {
 
   // A prefab document: one object tree. References resolve from its root.
   SceneObject* LoadPrefab(const DataNode& root, const std::string& file);
+  // The same; `built` sees the tree once its objects exist, before its
+  // references resolve (so that other files may reference it meanwhile).
+  SceneObject* LoadPrefab(const DataNode& root, const std::string& file, const std::function<void(SceneObject*)>& built);
+  // Resolves the context's pending references, all of which must name other
+  // assets (data assets reference no objects by path).
+  void ResolveAssetReferences(LoadContext& ctx);
   // A scene document {"objects": [...]}: the trees become the scene's roots.
   void LoadScene(const DataNode& root, const std::string& file, Scene& scene);
  private:
   SceneObject* BuildObject(const DataNode& node, LoadContext& ctx, const std::string& path, Scene* scene);
   void LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch);
   void Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab);
+  void ResolveAsset(PendingRef& ref);
 
   Catalog* catalog_;
 };

@@ -51,6 +51,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool live_ = false;
+  bool destroyNotified_ = false;  // OnDestroy has run
   int32_t hookIndex_[3] = {-1, -1, -1};
 };
 

@@ -1,5 +1,8 @@
 #include "engine/scene/component.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
 #include "engine/scene/scene_object.h"
@@ -17,7 +20,18 @@ void Behaviour::SetEnabled(bool enabled) {
   if (Engine* e = Engine::TryCurrent(); e && GetSceneObject()) e->SyncBehaviour(this, enabled);
 }
 
-TaskHandle Behaviour::StartTask(Task task) { return Engine::Current().Tasks().Start(this, std::move(task)); }
+TaskHandle Behaviour::StartTask(Task task) {
+  // Tasks stop with their object's deactivation or destruction, so one
+  // started after that would never be stopped.
+  SceneObject* o = GetSceneObject();
+  if (!o || !o->IsActiveInHierarchy() || o->IsDestroying() || destroyed_) {
+    Log::Error(fmt::format("{}: cannot start a task while its object '{}' is inactive or destroyed", GetType().name,
+                           o ? o->GetName() : std::string()),
+               o);
+    return {};
+  }
+  return Engine::Current().Tasks().Start(this, std::move(task));
+}
 void Behaviour::StopTask(TaskHandle handle) { Engine::Current().Tasks().Stop(handle); }
 void Behaviour::StopAllTasks() { Engine::Current().Tasks().StopAll(this); }
 

@@ -32,6 +32,7 @@ class Component : public Object {
   friend class SceneObject;
   friend class SceneObjectFactory;
   friend class Engine;
+  friend class Behaviour;
   SceneObject* sceneObject_ = nullptr;
   bool destroyed_ = false;
 };

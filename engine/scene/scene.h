@@ -32,6 +32,7 @@ class Scene {
   int handle_ = 0;
   std::string name_, path_;
   bool loaded_ = false;
+  bool unloading_ = false;
   std::vector<SceneObject*> roots_;
 };
 

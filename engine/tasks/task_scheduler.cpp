@@ -100,7 +100,19 @@ void TaskScheduler::ResumeDue() {
       case WaitKind::Frames: due = Time::FrameCount() >= r.frame; break;
       case WaitKind::GameTime: due = Time::IsDue(r.time, Time::GameTime()); break;
       case WaitKind::RealTime: due = Time::IsDue(r.time, Time::RealtimeSinceStartup()); break;
-      case WaitKind::Condition: due = r.condition && r.condition(); break;
+      case WaitKind::Condition:
+        // A condition that throws ends its task, as an exception inside it would.
+        try {
+          due = r.condition && r.condition();
+        } catch (const std::exception& e) {
+          Behaviour* owner = r.owner.Get();
+          Log::Error(fmt::format("task failed: {}", e.what()), owner ? owner->GetSceneObject() : nullptr);
+          r.stopped = true;
+        } catch (...) {
+          Log::Error("task failed with an unknown exception");
+          r.stopped = true;
+        }
+        break;
     }
     if (due) Run(r, r.resumeAt);
   }

@@ -300,5 +300,28 @@ TEST_F(BuffTest, PolymorphSwapsTheModelAndBringsItBack) {
   EXPECT_EQ(model->plays[playsBefore], "idle loop");
 }
 
+TEST_F(BuffTest, APolymorphInstanceReusedOnAnotherUnitBringsBackNoForeignModel) {
+  json withModel = Standing("A");
+  withModel["children"] = {{{"name", "Model"}, {"components", {{{"type", "RecordingPlayer"}}}}}};
+  Unit* a = SpawnUnit(withModel);
+  Unit* b = Stand("B", "ALLY", 2);  // no model of its own
+  Step();
+  auto* frog = Template<AnimationPlayer>({{"name", "Frog"}, {"components", {{{"type", "RecordingPlayer"}}}}});
+  Buff* hex = Kind("Hex", {{"type", "Polymorph"}});
+  static_cast<Combat::Buffs::Polymorph*>(hex)->player = frog;
+
+  // A's disguise is destroyed by something else while the hex lasts.
+  Buff::ApplyToUnit(nullptr, a, hex, 0.5f);
+  Engine::Object::Destroy(a->GetActor()->GetAnimationPlayer()->GetSceneObject());
+  RunFor(0.6);
+  ASSERT_EQ(ObjectPool::FreeCount(hex), 1u);
+
+  Buff::ApplyToUnit(nullptr, b, hex, 0.5f);
+  RunFor(0.6);
+  ASSERT_EQ(ObjectPool::FreeCount(hex), 1u);
+  for (Engine::Transform* child : b->GetTransform().Children())
+    EXPECT_NE(child->GetSceneObject()->GetName(), "Model") << "B took A's model";
+}
+
 }  // namespace
 }  // namespace Varnok::Testing::Fx

@@ -6,6 +6,28 @@
 #include "tests/effects/fx_world.h"
 
 namespace Varnok::Testing::Fx {
+
+// Fires `effect` from `source` at the next of `targets` in each physics step,
+// once per target.
+class EveryStepFirer : public Engine::Behaviour {
+  VARNOK_OBJECT(EveryStepFirer, Engine::Behaviour)
+ public:
+  Engine::Ref<Combat::Effects::UnitEffect> effect;
+  Engine::Ref<Combat::Unit> source;
+  std::vector<Engine::Ref<Combat::Unit>> targets;
+  size_t next = 0;
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+  }
+
+ protected:
+  void FixedUpdate() override {
+    if (next < targets.size()) Combat::Effects::UnitEffect::Create(effect.Get(), source.Get(), targets[next++].Get());
+  }
+};
+inline VARNOK_DEFINE_TYPE(EveryStepFirer)
+
 namespace {
 
 using Combat::Unit;
@@ -35,6 +57,7 @@ class TimedEffectTest : public FxWorld {
     return Tree<T>({{"type", type}, {"interval", interval}, {"isQueued", queued}, {"effect", Ref("Hit", probe)}},
                    {{"Hit", probe}});
   }
+  TimedEffectTest() { EveryStepFirer::StaticType(); }
 };
 
 TEST_F(TimedEffectTest, PersistentCountDelayAndInterval) {
@@ -186,6 +209,42 @@ TEST_F(TimedEffectTest, ThrottleDropsOrQueuesEarlyFirings) {
     EXPECT_EQ(steps, c.steps) << c.queued;
     for (Unit* u : {a, t1, t2, t3}) u->GetSceneObject()->SetActive(false);
   }
+}
+
+TEST_F(TimedEffectTest, HeldBackFiringsGoBeforeNewerOnesWhateverTheOrderInTheStep) {
+  // The firer runs before the throttle's copy in every step, so each new
+  // firing arrives in a step in which the oldest held-back one is due.
+  Unit* a = Stand("A");
+  auto* fx = Throttle<UnitThrottleEffect>("UnitThrottleEffect", 0.1f, true);
+  auto* firer = a->GetSceneObject()->AddComponent<EveryStepFirer>();
+  firer->effect = fx;
+  firer->source = a;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    std::string name = "T" + std::to_string(i);
+    firer->targets.push_back(Stand(name, "ENEMY", 1.0f + i));
+    expected.push_back("Hit:A>" + name);
+  }
+  int64_t start = Engine::Time::PhysicsStepCount();
+  StepTo(start + 60);
+  EXPECT_EQ(FiringTexts(), expected);
+  EXPECT_EQ(StepsSince(start), (std::vector<int64_t>{1, 6, 11, 16, 21, 26, 31, 36, 41, 46}));
+}
+
+TEST_F(TimedEffectTest, FiringsBetweenStepsCountFromTheLastStepsTime) {
+  // Frames of 0.03 s against steps of 0.02 s: the frame clock runs ahead of
+  // the step clock, and the timed effects keep to the step clock.
+  Unit* a = Stand("A");
+  auto* later = Persistent<SimplePersistentEffect>("SimplePersistentEffect", 1, 0.1f, 0.0f);
+  auto* throttle = Throttle<SimpleThrottleEffect>("SimpleThrottleEffect", 0.1f, true);
+  engine().Tick(0.03);
+  ASSERT_GT(Engine::Time::GameTime(), Engine::Time::FixedTime());
+  int64_t start = Engine::Time::PhysicsStepCount();
+  SimpleEffect::Create(later, a);
+  SimpleEffect::Create(throttle, a);  // fires now
+  SimpleEffect::Create(throttle, a);  // held back for 0.1 s
+  StepTo(start + 10);
+  EXPECT_EQ(StepsSince(start), (std::vector<int64_t>{0, 5, 5}));
 }
 
 TEST_F(TimedEffectTest, ThrottleKeepsOneCopyPerSourceUntilTheSourceIsGone) {

@@ -255,12 +255,15 @@ TEST_F(TaskTest, BadStepSettingsFallBackToTheirDefaults) {
   }
   EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "engine.fixedStep"));
   // Numbers a whole-number setting cannot hold read as absent.
-  Engine::Settings::LoadText(R"({"n": {"big": 1e30, "half": 2.5, "whole": 3.0, "neg": -4}})", "(test)");
+  Engine::Settings::LoadText(R"({"n": {"big": 1e30, "huge": 1e300, "half": 2.5, "whole": 3.0, "neg": -4, "word": "x"}})", "(test)");
   EXPECT_EQ(Engine::Settings::GetInt("n.big", 7), 7);
   EXPECT_EQ(Engine::Settings::GetInt("n.half", 7), 7);
   EXPECT_EQ(Engine::Settings::GetInt("n.whole", 7), 3);
   EXPECT_EQ(Engine::Settings::GetInt("n.neg", 7), -4);
-  EXPECT_EQ(Engine::Settings::GetFloat("n.big", 1.5f), 1.5f);
+  EXPECT_EQ(Engine::Settings::GetFloat("n.big", 1.5f), 1e30f);
+  EXPECT_EQ(Engine::Settings::GetFloat("n.huge", 1.5f), 1.5f);
+  EXPECT_EQ(Engine::Settings::GetFloat("n.word", 1.5f), 1.5f);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "setting 'n.word' must be a number (got a string)"));
   EXPECT_THROW(Engine::Settings::Set("engine..fixedStep", "1"), Engine::ContentError);
   EXPECT_THROW(Engine::Settings::LoadFile(TempDir().string()), Engine::ContentError);
 }
