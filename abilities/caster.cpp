@@ -78,4 +78,10 @@ void Caster::FixedUpdate() {
   }
 }
 
+void Caster::OnDestroy() {
+  // The actor may still hold a cast's callback into this caster.
+  if (Unit* u = unit_.Get())
+    if (Actor* actor = u->GetActor()) actor->ForgetCallback(AnimationCallback(this, &Caster::OnAnimationEvent));
+}
+
 }  // namespace Varnok::Combat::Components

@@ -40,6 +40,7 @@ class Caster : public Engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
 
  private:
   void OnAnimationEvent(Engine::Ref<Engine::Object> arg, AnimationEventType type);

@@ -1,6 +1,8 @@
 #include "app/command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace Varnok::App {
@@ -24,8 +26,11 @@ double Args::GetDouble(const std::string& name, double fallback) const {
   auto it = values_.find(name);
   if (it == values_.end()) return fallback;
   char* end = nullptr;
+  errno = 0;
   double v = std::strtod(it->second.c_str(), &end);
-  if (end == it->second.c_str() || *end) throw UsageError{name + ": expected a number, got '" + it->second + "'"};
+  // "inf", "nan" and overflowing numbers are no usable amounts.
+  if (end == it->second.c_str() || *end || errno == ERANGE || !std::isfinite(v))
+    throw UsageError{name + ": expected a finite number, got '" + it->second + "'"};
   return v;
 }
 
@@ -33,8 +38,10 @@ long long Args::GetInt(const std::string& name, long long fallback) const {
   auto it = values_.find(name);
   if (it == values_.end()) return fallback;
   char* end = nullptr;
+  errno = 0;
   long long v = std::strtoll(it->second.c_str(), &end, 10);
   if (end == it->second.c_str() || *end) throw UsageError{name + ": expected a whole number, got '" + it->second + "'"};
+  if (errno == ERANGE) throw UsageError{name + ": " + it->second + " is out of range"};
   return v;
 }
 

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help and --version end here with 0; every other parse error is a
+    // usage error, exit code 2 like the ones the commands report.
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
   }
 
   for (auto& b : bound) {

@@ -6,6 +6,7 @@
 #include "app/command.h"
 #include "app/type_registration.h"
 #include "backend/analytics_http_uploader.h"
+#include "engine/core/error.h"
 #include "engine/core/settings.h"
 #include "engine/data/catalog.h"
 
@@ -20,7 +21,11 @@ void LoadRuntimeSettings(const std::string& explicitFile, const std::vector<std:
   for (const std::string& o : overrides) {
     auto eq = o.find('=');
     if (eq == std::string::npos || eq == 0) throw UsageError{"--set expects KEY=VALUE, got '" + o + "'"};
-    Engine::Settings::Set(o.substr(0, eq), o.substr(eq + 1));
+    try {
+      Engine::Settings::Set(o.substr(0, eq), o.substr(eq + 1));
+    } catch (const Engine::ContentError& e) {
+      throw UsageError{std::string("--set: ") + e.what()};
+    }
   }
   Varnok3::AnalyticsHttpUploader::InstallFromSettings();
 }

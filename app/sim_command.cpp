@@ -46,9 +46,22 @@ int RunSim(const Args& args) {
   // Half a frame of slack: float step sums fall a hair short of round numbers.
   double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
   bool finished = false;
+  // A scene that stops game time (time scale 0) with nothing left to restart
+  // it would run forever headless: a minute of frames without game time ends
+  // the run.
+  constexpr double kStallSeconds = 60.0;
+  double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
     engine.Tick(frameDelta);
     for (auto& o : observers) finished = finished || o->Finished();
+    if (Engine::Time::GameTime() > lastGameTime) {
+      lastGameTime = Engine::Time::GameTime();
+      stalledSince = Engine::Time::UnscaledTime();
+    } else if (Engine::Time::UnscaledTime() - stalledSince >= kStallSeconds) {
+      Engine::Log::Warning(fmt::format("game time stood still for {} s of frames (time scale {}); the run ends here",
+                                       kStallSeconds, Engine::Time::TimeScale()));
+      break;
+    }
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -73,7 +86,7 @@ Command sim{{"sim",
              "Run a scene headless at full speed and print a summary",
              {Positional("SCENE", "scene address in the content directory, or a scene file"),
               Option("--content", "content directory", "content"),
-              Option("--seconds", "simulated seconds to run", "60"),
+              Option("--seconds", "simulated seconds to run at most (a battle that is decided ends sooner)", "60"),
               Option("--seed", "seed of the engine's random generator", "1"),
               Option("--frame-delta", "seconds of one frame (default: the physics step)"),
               Flag("--json", "print the summary as one JSON object"),

@@ -44,6 +44,10 @@ class Actor : public Engine::Behaviour {
   const std::vector<Engine::Ref<AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
   float GetCurrentPlayTime() const { return currentPlayTime_; }
   bool HasCallback() const { return static_cast<bool>(eventCallback_); }
+  // Drops the callback if it is this one: its owner is going away.
+  void ForgetCallback(const AnimationCallback& callback) {
+    if (eventCallback_ == callback) DropCallback();
+  }
 
   template <class V>
   void Fields(V& v) {

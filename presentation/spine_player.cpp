@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "backend/logging/event_logger.h"
 #include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
@@ -66,8 +67,7 @@ void SpinePlayer::SetAnimation(const std::string& action, bool loop) {
     owner->GetAnimationState().SetAnimation(0, action, loop);
   } catch (const std::exception& e) {
     // The previous animation keeps running.
-    Engine::Log::Error(fmt::format("Skeleton={0}, Animation={1}: {2}", owner->GetSkeletonDataName(), action, e.what()),
-                       GetSceneObject());
+    Varnok3::Logger::ReportException(fmt::format("Skeleton={0}, Animation={1}", owner->GetSkeletonDataName(), action), e);
   }
 }
 
@@ -140,6 +140,15 @@ void SpinePlayer::OnEnable() {
   if (!isStarted_) return;
   if (auto* s = skeletonAnimation_.Get()) s->SetMeshVisible(true);
   if (!initAnimation_.empty()) DelayPlay(startDelay, initAnimation_, initLoop_);
+}
+
+void SpinePlayer::OnDisable() {
+  // Deactivation stops a delayed start that is still waiting; the skeletons
+  // it switched off must not stay off for good.
+  if (pendingPlay_ && !GetSceneObject()->IsActiveInHierarchy()) {
+    pendingPlay_ = Engine::TaskHandle{};
+    SetSkeletonsEnabled(true);
+  }
 }
 
 void SpinePlayer::OnDestroy() {

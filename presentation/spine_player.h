@@ -70,6 +70,7 @@ class SpinePlayer : public AnimationPlayer {
   void Awake() override;
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

@@ -38,9 +38,7 @@ void LuaScriptLoader::LoadScripts(std::string_view bytes) {
 std::string LuaScriptLoader::ArchivePath(std::string_view name) {
   std::string path(name);
   if (!EndsWith(path, ".lua.txt")) path += EndsWith(path, ".lua") ? ".txt" : ".lua.txt";
-  for (char& c : path)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return path;
+  return LowerCaseInvariant(path);
 }
 
 std::string_view LuaScriptLoader::ReadFile(std::string_view name) const {

@@ -1,5 +1,7 @@
 #include "scripting/script_archive.h"
 
+#include <locale.h>
+#include <wctype.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,6 +24,24 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
            return lower(x) == lower(y);
          });
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 // The archive's JSON, read in one pass without a document tree: each Path and
@@ -130,7 +150,7 @@ class ArchiveReader {
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
-        case 'u': AppendCodePoint(out, ReadEscapedCodePoint()); break;
+        case 'u': AppendUtf8(out, ReadEscapedCodePoint()); break;
         default:
           --p_;
           Syntax("a valid escape sequence");
@@ -166,24 +186,6 @@ class ArchiveReader {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
     }
     return cp;
-  }
-
-  static void AppendCodePoint(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
 
   // Any value of a member we do not read; nesting is kept on a stack, not
@@ -428,6 +430,51 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 namespace {
+
+// The Unicode case tables of the C library's built-in UTF-8 locale, which no
+// user or device language setting changes; null when the C library has none
+// (lookups then lower-case ASCII only).
+locale_t UnicodeCtype() {
+  static const locale_t ctype = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return ctype;
+}
+
+}  // namespace
+
+std::string LowerCaseInvariant(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      ++p;
+      continue;
+    }
+    const int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+    uint32_t cp = extra > 0 ? c & (0x3fu >> extra) : 0;
+    bool valid = extra > 0 && end - p > extra;
+    for (int i = 1; valid && i <= extra; ++i) {
+      valid = (p[i] & 0xc0) == 0x80;
+      cp = (cp << 6) | (p[i] & 0x3f);
+    }
+    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    valid = valid && cp >= kMin[extra] && !(cp >= 0xd800 && cp <= 0xdfff) && cp <= 0x10ffff;
+    if (!valid) {
+      out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    const locale_t ctype = UnicodeCtype();
+    AppendUtf8(out, ctype ? static_cast<uint32_t>(towlower_l(static_cast<wint_t>(cp), ctype)) : cp);
+    p += extra + 1;
+  }
+  return out;
+}
+
+namespace {
 bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && std::string_view(s).substr(s.size() - suffix.size()) == suffix;
 }
@@ -484,10 +531,9 @@ std::string ValidateArchivePath(std::string_view path) {
   if (path.size() <= kSuffix.size() || path.substr(path.size() - kSuffix.size()) != kSuffix)
     return "the path does not end in \".lua.txt\"";
   if (path.front() == '/') return "the path is absolute";
-  for (char c : path) {
-    if (c >= 'A' && c <= 'Z') return "the path has upper-case letters (lookups are lower-cased, so it could never be found)";
-    if (c == '\\') return "the path uses '\\' (the separator is '/')";
-  }
+  if (LowerCaseInvariant(path) != path)
+    return "the path has upper-case letters (lookups are lower-cased, so it could never be found)";
+  if (path.find('\\') != std::string_view::npos) return "the path uses '\\' (the separator is '/')";
   size_t begin = 0;
   while (begin <= path.size()) {
     size_t end = path.find('/', begin);

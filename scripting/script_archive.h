@@ -40,6 +40,11 @@ std::vector<LuaScriptFile> CollectScripts(const std::filesystem::path& dir, std:
 // Whether the bytes are well-formed UTF-8 (what the archive's JSON holds).
 bool IsValidUtf8(std::string_view bytes);
 
+// The culture-independent lower case of UTF-8 text, as lookups apply it: the
+// simple one-to-one mappings of the Unicode tables ("Menu" and "MENU" give
+// "menu", "\u00c9" gives "\u00e9"). Bytes that are not UTF-8 stay as they are.
+std::string LowerCaseInvariant(std::string_view text);
+
 class ScriptArchiveError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "scripting/lua_utils.h"
 
@@ -265,6 +266,8 @@ void Trigger::OnChargeRefill(Engine::Component* charge, int32_t charges, int32_t
 void Trigger::OnCastSpeedChanged(float value) {
   Guarded("OnCastSpeedChanged", [&] { CallHandler(eventHandlers_[kOnCastSpeedChanged], value); });
 }
+
+void Trigger::OnTriggerEnter(Engine::Collider& other) { OnCollision(&other); }
 
 void Trigger::OnCollision(Engine::Object* entering) {
   Guarded("OnCollision", [&] {

@@ -14,9 +14,11 @@
 #include <span>
 #include <string_view>
 
+#include "engine/physics/trigger_listener.h"
 #include "scripting/lua_behaviour.h"
 
 namespace Varnok::Engine {
+class Collider;
 class Scene;
 }
 
@@ -31,7 +33,9 @@ struct Timer {
   bool paused = false;
 };
 
-class Trigger : public LuaBehaviour {
+// A trigger collider on the same object feeds "OnCollision": the trigger
+// hears every collider that enters that volume.
+class Trigger : public LuaBehaviour, public Engine::TriggerListener {
   VARNOK_OBJECT(Trigger, LuaBehaviour)
  public:
   static constexpr std::array<std::string_view, 16> kHandlerNames = {
@@ -94,6 +98,7 @@ class Trigger : public LuaBehaviour {
   void OnDestroy() override;
   void FixedUpdate() override;
   void Update() override;
+  void OnTriggerEnter(Engine::Collider& other) override;
 
  private:
   enum EventHandler {

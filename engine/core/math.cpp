@@ -96,24 +96,28 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 }
 
 Vector3 Quaternion::EulerAngles() const {
-  // Inverse of Euler(): q = qy * qx * qz.
-  float sinX = 2.0f * (w * x - y * z);
-  sinX = Mathf::Clamp(sinX, -1.0f, 1.0f);
-  float ex, ey, ez;
-  if (std::fabs(sinX) > 0.9999f) {
-    ex = std::copysign(90.0f, sinX);
-    ez = 0.0f;
-    ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * Mathf::Rad2Deg;
+  // Inverse of Euler(): q = qy * qx * qz. In double, so that the pole case
+  // (x at +-90, where y and z turn about the same axis) is needed only very
+  // near the pole; treating a wider band as the pole is off by up to a degree.
+  const double qw = w, qx = x, qy = y, qz = z;
+  double sinX = 2.0 * (qw * qx - qy * qz);
+  sinX = sinX < -1.0 ? -1.0 : (sinX > 1.0 ? 1.0 : sinX);
+  constexpr double kRad2Deg = 57.295779513082320876798;
+  double ex, ey, ez;
+  if (std::fabs(sinX) > 0.999999) {
+    ex = std::copysign(90.0, sinX);
+    ez = 0.0;
+    ey = std::atan2(-2.0 * (qx * qz - qw * qy), 1.0 - 2.0 * (qy * qy + qz * qz)) * kRad2Deg;
   } else {
-    ex = std::asin(sinX) * Mathf::Rad2Deg;
-    ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * Mathf::Rad2Deg;
-    ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg;
+    ex = std::asin(sinX) * kRad2Deg;
+    ey = std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy)) * kRad2Deg;
+    ez = std::atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRad2Deg;
   }
-  auto wrap = [](float a) {
-    a = std::fmod(a, 360.0f);
-    if (a < 0.0f) a += 360.0f;
-    if (a >= 360.0f) a -= 360.0f;
-    return a;
+  auto wrap = [](double a) {
+    a = std::fmod(a, 360.0);
+    if (a < 0.0) a += 360.0;
+    auto f = static_cast<float>(a);
+    return f >= 360.0f ? 0.0f : f;
   };
   return {wrap(ex), wrap(ey), wrap(ez)};
 }

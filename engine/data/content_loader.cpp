@@ -31,32 +31,40 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 }  // namespace
 
 SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, const std::string& parentPath,
-                                        Scene* scene) {
+                                        Scene* scene, const std::string& slot) {
+  // Until the object has its name, errors name it by its place in its parent
+  // ("object 'A': field 'children[1].name'").
   ctx.SetObjectPath(parentPath);
+  auto pushOwn = [&](const char* field) {
+    if (!slot.empty()) ctx.PushField(slot);
+    ctx.PushField(field);
+  };
+  auto popOwn = [&] {
+    ctx.PopField();
+    if (!slot.empty()) ctx.PopField();
+  };
   CheckRecord(node, ctx);
   DataNode prefab = node.Get("prefab");
   DataNode nameNode = node.Get("name");
   std::string name = "SceneObject";
   if (!nameNode.IsMissing()) {
-    ctx.PushField("name");
+    pushOwn("name");
     ReadField(nameNode, name, ctx);
-    ctx.PopField();
+    popOwn();
   }
 
   SceneObject* obj = nullptr;
   if (!prefab.IsMissing()) {
-    if (!prefab.IsString()) {
-      ctx.PushField("prefab");
-      ctx.Fail("expected a prefab address, got " + prefab.Describe());
-    }
+    pushOwn("prefab");
+    if (!prefab.IsString()) ctx.Fail("expected a prefab address, got " + prefab.Describe());
     if (!catalog_) ctx.Fail("a prefab instance needs a content catalog");
     SceneObject* tmpl = nullptr;
     try {
       tmpl = catalog_->LoadPrefab(prefab.AsString());
     } catch (const ContentError& e) {
-      ctx.PushField("prefab");
       ctx.Fail(e.what());
     }
+    popOwn();
     obj = SceneObjectFactory::Clone(*tmpl, scene);
     if (!nameNode.IsMissing()) obj->SetName(name);
   } else {
@@ -121,7 +129,7 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
           ctx.PushField(fmt::format("children[{}]", i));
           ctx.Fail("expected an object, got " + children.At(i).Describe());
         }
-        SceneObject* child = BuildObject(children.At(i), ctx, path, scene);
+        SceneObject* child = BuildObject(children.At(i), ctx, path, scene, fmt::format("children[{}]", i));
         SceneObjectFactory::AppendChild(*obj, *child);
         ctx.SetObjectPath(path);
       }
@@ -269,7 +277,7 @@ SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& 
 SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& file,
                                        const std::function<void(SceneObject*)>& built) {
   LoadContext ctx(file);
-  SceneObject* obj = BuildObject(root, ctx, "", nullptr);
+  SceneObject* obj = BuildObject(root, ctx, "", nullptr, "");
   try {
     if (built) built(obj);
     ctx.SetObjectPath("");
@@ -301,7 +309,7 @@ void ContentLoader::LoadScene(const DataNode& root, const std::string& file, Sce
         ctx.PushField(fmt::format("objects[{}]", i));
         ctx.Fail("expected an object, got " + objects.At(i).Describe());
       }
-      roots.push_back(BuildObject(objects.At(i), ctx, "", &scene));
+      roots.push_back(BuildObject(objects.At(i), ctx, "", &scene, fmt::format("objects[{}]", i)));
     }
     ctx.SetObjectPath("");
     Resolve(ctx, roots, false);

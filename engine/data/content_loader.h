@@ -33,7 +33,8 @@ class ContentLoader {
   // A scene document {"objects": [...]}: the trees become the scene's roots.
   void LoadScene(const DataNode& root, const std::string& file, Scene& scene);
  private:
-  SceneObject* BuildObject(const DataNode& node, LoadContext& ctx, const std::string& path, Scene* scene);
+  SceneObject* BuildObject(const DataNode& node, LoadContext& ctx, const std::string& path, Scene* scene,
+                           const std::string& slot);
   void LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch);
   void Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab);
   void ResolveAsset(PendingRef& ref);

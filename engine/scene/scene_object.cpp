@@ -46,7 +46,12 @@ SceneObject* SceneObject::Parent() const {
 }
 
 void SceneObject::SetLayer(int layer) {
-  if (layer < 0 || layer > 31) layer = 0;
+  // Layer 0 in place of a bad one would quietly move the object out of
+  // every layer query that found it.
+  if (layer < 0 || layer > 31) {
+    Log::Error(fmt::format("layer {} is outside 0..31; '{}' keeps layer {}", layer, GetName(), layer_), this);
+    return;
+  }
   layer_ = layer;
 }
 

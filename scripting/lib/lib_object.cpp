@@ -13,6 +13,7 @@
 #include "scripting/lua_bind.h"
 #include "scripting/lua_utils.h"
 #include "scripting/trigger.h"
+#include "util/object_pool.h"
 
 namespace Varnok::Lua {
 
@@ -185,6 +186,10 @@ class LibObject {
   }
   static const std::string& GetTag(Engine::Object* obj) { return RequireSceneObject(obj).GetTag(); }
 
+  // The skeletal runtime keeps no mesh cache of its own (it does not draw),
+  // so what is left to release is every pooled copy.
+  static void ClearCachedMesh() { ObjectPool::Clear(); }
+
  private:
   static Engine::SceneObject* Copy(Engine::Object* obj, Engine::Object* parent) {
     Engine::SceneObject* source = RequireTransform(obj).GetSceneObject();
@@ -194,8 +199,7 @@ class LibObject {
 
 namespace {
 // AddHeroToTimelineRefs / AddTargetToTimelineRefs need the timeline
-// references of the cinematic tracks; SetSortingLayer needs renderers;
-// ClearCachedMesh needs the skeletal animation runtime and the object pool.
+// references of the cinematic tracks; SetSortingLayer needs renderers.
 constexpr LuaFunctionDef kFunctions[] = {
     {"NewSceneObject", Bind::Adapter<&LibObject::NewSceneObject>},
     {"GetActiveSelf", Bind::Adapter<&LibObject::GetActiveSelf>},
@@ -234,7 +238,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetSceneName", Bind::Adapter<&LibObject::GetSceneName>},
     {"GetTag", Bind::Adapter<&LibObject::GetTag>},
     {"SetSortingLayer", nullptr},
-    {"ClearCachedMesh", nullptr},
+    {"ClearCachedMesh", Bind::Adapter<&LibObject::ClearCachedMesh>},
 };
 }  // namespace
 

@@ -111,5 +111,18 @@ TEST_F(SpellKindsTest, AWindUpWithoutAnActorIsPaidButNeverCast) {
   EXPECT_EQ(spell->charge.Get()->charge, 2);
 }
 
+TEST_F(SpellKindsTest, ACasterDestroyedDuringAWindUpIsNotCalledBack) {
+  Unit* u = Caster("SimpleSpell", "effect", "ProbeSimpleEffect", WindUp());
+  ASSERT_TRUE(u->GetCaster()->CastSpell(SpellOf<Spell>(u)));
+  ASSERT_TRUE(u->GetActor()->HasCallback());
+  Step(5);
+  Engine::Object::Destroy(u->GetCaster());
+  Step(1);
+  EXPECT_EQ(u->GetCaster(), nullptr);
+  EXPECT_FALSE(u->GetActor()->HasCallback());
+  Step(45);  // past the strike and completion points: nothing to call
+  EXPECT_TRUE(Firings().empty());
+}
+
 }  // namespace
 }  // namespace Varnok::Testing::Fx

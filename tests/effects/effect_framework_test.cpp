@@ -2,6 +2,8 @@
 // and named composites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "effects/chance_effect.h"
 #include "effects/group_effect.h"
 #include "effects/named_effect.h"
@@ -160,6 +162,39 @@ TEST_F(EffectFrameworkTest, NamedEffectsAreLookedUpOnTheSourceAtEveryFiring) {
   UnitEffect::Create(named("UnitNamedEffect", "blast"), a, b);
   EXPECT_EQ(FiringTexts(), (std::vector<std::string>{"Other:A>B"}));
   EXPECT_EQ(a->GetEffects().count("blast"), 0u);
+}
+
+TEST_F(EffectFrameworkTest, ACycleInTheEffectTreeIsStoppedAndReportedOnce) {
+  // "loop" names a group that fires a probe and then "loop" twice: a cycle
+  // that branches, as a named-effect table changed at run time can make.
+  json caster = Standing("A");
+  caster["components"][0]["namedEffects"] = {{{"name", "loop"}, {"effect", Ref("Loop", "UnitGroupEffect")}}};
+  caster["children"] = {
+      {{"name", "Loop"},
+       {"components",
+        {{{"type", "UnitGroupEffect"},
+          {"effects", {Ref("Loop/Tick", "ProbeUnitEffect"), Ref("Loop/Again", "UnitNamedEffect"),
+                       Ref("Loop/Again", "UnitNamedEffect")}}}}},
+       {"children",
+        {{{"name", "Tick"}, {"components", {{{"type", "ProbeUnitEffect"}}}}},
+         {{"name", "Again"}, {"components", {{{"type", "UnitNamedEffect"}, {"effectName", "loop"}}}}}}}}};
+  Unit* a = SpawnUnit(caster);
+  Unit* b = Stand("B", "ENEMY", 2);
+  auto* loop = a->GetTransform().Find("Loop")->GetSceneObject()->GetComponent<UnitEffect>();
+  UnitEffect::Create(loop, a, b);
+  size_t ticks = Firings().size();
+  EXPECT_GT(ticks, 10u);
+  EXPECT_LT(ticks, 1000u);
+  std::vector<std::string> lines = log.Messages(Engine::LogLevel::Debug);
+  auto stops = std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("(a cycle?): stopped") != std::string::npos; });
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(Logged("LogException Effect=Loop, Target=B\neffects nested more than"));
+
+  // The next firing starts afresh.
+  Firings().clear();
+  UnitEffect::Create(loop, a, b);
+  EXPECT_EQ(Firings().size(), ticks);
 }
 
 }  // namespace

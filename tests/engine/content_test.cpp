@@ -107,6 +107,8 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
       {R"({"name": "A", "components": [{"type": "Everything", "colour": 10000000000}]})",
        "field 'Everything.colour': 10000000000 is out of range"},
       {R"({"name": "A", "children": [{"name": "B"}, 5]})", "object 'A': field 'children[1]': expected an object, got 5"},
+      {R"({"name": "A", "children": [{"name": "B"}, {"name": 5}]})", "object 'A': field 'children[1].name': expected a text"},
+      {R"({"name": "A", "children": [{"prefab": "nope"}]})", "object 'A': field 'children[0].prefab': no asset at address 'nope'"},
       {R"({"name": "A", "components": [{"type": "Everything", "other": {"ref": "", "path": "B"}}]})",
        "field 'Everything.other': \"path\" goes with \"asset\""},
       {R"({"name": "A", "components": [{"type": "Everything", "other": {"ref": "", "index": 1e12}}]})",
@@ -237,24 +239,45 @@ TEST_F(ContentTest, SceneErrorsNameTheRootObject) {
 }
 
 TEST_F(ContentTest, InstantiateRemapsInsideReferencesAndKeepsOutsideOnes) {
-  SceneObject* outside = Spawn(R"({"name": "Outside"})");
+  SceneObject* outside = Spawn(R"({"name": "Outside", "components": [{"type": "LoudRecorder"}]})");
   SceneObject* tmpl = MakeTemplate(R"({"name": "T", "active": false,
     "components": [{"type": "Everything", "text": "x", "numbers": [4, 5],
-      "recorder": "Body/Head", "named": [{"name": "n", "target": "Body/Head"}]}],
-    "children": [{"name": "Body", "children": [{"name": "Head", "components": [{"type": "Recorder"}]}]}]})");
-  tmpl->GetComponent<Everything>()->other = outside;
+      "recorder": "Body/Head", "named": [{"name": "n", "target": "Body/Head"}],
+      "byName": {"head": "Body/Head"}, "probe": {"ref": "Body/Head", "type": "LoudRecorder"}}],
+    "children": [{"name": "Body", "tag": "Torso", "layer": 9, "active": false,
+                  "transform": {"position": [0, 2, 0], "rotation": {"euler": [0, 90, 0]}, "scale": [3, 3, 3]},
+                  "components": [{"type": "Recorder", "enabled": false}],
+                  "children": [{"name": "Head", "components": [{"type": "Recorder"}, {"type": "LoudRecorder"}]}]}]})");
+  auto* original = tmpl->GetComponent<Everything>();
+  original->other = outside;
   SceneObject* copy = Engine::Instantiate(*tmpl);
   auto* e = copy->GetComponent<Everything>();
-  auto* head = copy->GetTransform().Find("Body/Head")->GetSceneObject()->GetComponent<Recorder>();
+  SceneObject* headObj = copy->GetTransform().Find("Body/Head")->GetSceneObject();
+  auto* head = headObj->GetComponent<Recorder>();
   EXPECT_EQ(copy->GetName(), "T");
   EXPECT_FALSE(copy->IsActiveSelf());
   EXPECT_EQ(e->text, "x");
   EXPECT_EQ(e->numbers, (std::vector<int>{4, 5}));
+  // Inside references, in fields, records, lists, maps and through interfaces, point at the copies.
   EXPECT_EQ(e->recorder.Get(), head);
   EXPECT_EQ(e->named[0].target.Get(), head);
+  EXPECT_EQ(e->byName.at("head").Get(), head);
+  EXPECT_EQ(e->probe.Get(), static_cast<IProbe*>(headObj->GetComponent<LoudRecorder>()));
   EXPECT_NE(head, tmpl->GetTransform().Find("Body/Head")->GetSceneObject()->GetComponent<Recorder>());
+  // Outside ones, and the template's own, stay.
   EXPECT_EQ(e->other.Get(), outside);
+  EXPECT_EQ(original->byName.at("head").Get(), tmpl->GetTransform().Find("Body/Head")->GetSceneObject()->GetComponent<Recorder>());
   EXPECT_NE(copy->GetInstanceID(), tmpl->GetInstanceID());
+  // Every object's header and placement, and every behaviour's enabled flag.
+  SceneObject* body = copy->GetTransform().Find("Body")->GetSceneObject();
+  EXPECT_EQ(body->GetTag(), "Torso");
+  EXPECT_EQ(body->GetLayer(), 9);
+  EXPECT_FALSE(body->IsActiveSelf());
+  EXPECT_EQ(body->GetTransform().GetLocalPosition(), Engine::Vector3(0, 2, 0));
+  EXPECT_EQ(body->GetTransform().GetLocalRotation(), Engine::Quaternion::Euler(0, 90, 0));
+  EXPECT_EQ(body->GetTransform().GetLocalScale(), Engine::Vector3(3, 3, 3));
+  EXPECT_FALSE(body->GetComponent<Recorder>()->IsEnabled());
+  EXPECT_EQ(headObj->Components().size(), 2u);
 }
 
 TEST_F(ContentTest, LookupsByTypeNameAndInChildren) {
@@ -272,6 +295,10 @@ TEST_F(ContentTest, LookupsByTypeNameAndInChildren) {
   EXPECT_EQ(on->GetComponentInParent<Engine::Transform>(), &on->GetTransform());
   EXPECT_EQ(SceneObject::Find("R/On"), on);
   EXPECT_EQ(SceneObject::Find("Off"), nullptr);  // inactive objects are not found
+  on->SetLayer(9);
+  on->SetLayer(32);  // refused, not turned into layer 0
+  EXPECT_EQ(on->GetLayer(), 9);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "layer 32 is outside 0..31"));
 }
 
 }  // namespace

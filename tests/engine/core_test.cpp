@@ -109,6 +109,12 @@ TEST(MathTest, RotationsAreLeftHandedDegrees) {
     Vector3 back = Quaternion::Euler(e).EulerAngles();
     EXPECT_LT(Quaternion::Angle(Quaternion::Euler(e), Quaternion::Euler(back)), 1e-2) << e.x << " " << e.y << " " << e.z;
   }
+  // Close to the pole the angles still give the same rotation.
+  for (Vector3 e : {Vector3{89.5f, 30, 20}, Vector3{-89.2f, 10, 40}, Vector3{90, 30, 0}}) {
+    Quaternion q = Quaternion::Euler(e), back = Quaternion::Euler(q.EulerAngles());
+    EXPECT_LT((q * Vector3::Forward() - back * Vector3::Forward()).Magnitude(), 2e-3) << e.x;
+    EXPECT_LT((q * Vector3::Right() - back * Vector3::Right()).Magnitude(), 2e-3) << e.x;
+  }
   Quaternion look = Quaternion::LookRotation({1, 0, 1});
   EXPECT_NEAR(look.EulerAngles().y, 45, 1e-3);
 }

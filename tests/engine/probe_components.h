@@ -1,6 +1,7 @@
 #pragma once
 // Small component types the engine tests build scenes from.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,18 @@ class Recorder : public Engine::Behaviour {
   void Note(const char* what);
 };
 
+// An interface that components implement; fields may reference it.
+class IProbe {
+ public:
+  virtual ~IProbe() = default;
+  virtual int Probe() const = 0;
+};
+
 // A Recorder subtype: "the first component of that exact type" must skip it.
-class LoudRecorder : public Recorder {
+class LoudRecorder : public Recorder, public IProbe {
   VARNOK_OBJECT(LoudRecorder, Recorder)
+ public:
+  int Probe() const override { return 1; }
 };
 
 // A data asset with a reference to another asset's component.
@@ -103,6 +113,8 @@ class Everything : public Engine::Behaviour {
   Engine::Ref<Engine::SceneObject> other;
   Engine::Ref<Recorder> recorder;
   Engine::Ref<Engine::Transform> mount;
+  std::map<std::string, Engine::Ref<Recorder>> byName;
+  Engine::Ref<IProbe> probe;
 
   template <class V>
   void Fields(V& v) {
@@ -124,6 +136,8 @@ class Everything : public Engine::Behaviour {
     v("other", other);
     v("recorder", recorder);
     v("mount", mount);
+    v("byName", byName);
+    v("probe", probe);
   }
 };
 

@@ -122,6 +122,32 @@ TEST_F(PlayersTest, StartDelayHidesTheSkeletonForGameTime) {
   EXPECT_EQ(Current(hero), "attack");
 }
 
+TEST_F(PlayersTest, DeactivationDuringADelayedStartLeavesTheSkeletonOn) {
+  // A skeleton without a starting animation: re-enabling replays nothing.
+  Write("anim/bare.asset.json", {{"type", "SkeletonData"}, {"animations", {{{"name", "walk"}, {"duration", 1}}}}});
+  Engine::Catalog::SetCurrent(nullptr);
+  catalog_ = std::make_unique<Engine::Catalog>(TempDir().string());
+  Engine::Catalog::SetCurrent(catalog_.get());
+  json j = {{"name", "Prop"},
+            {"components",
+             {{{"type", "SkeletonAnimation"}, {"skeletonData", {{"asset", "anim/bare"}}}},
+              {{"type", "SpinePlayer"}, {"startDelay", 0.5}}}}};
+  Engine::SceneObject* prop = Spawn(j.dump());
+  Step();
+  Player(prop)->Play("walk", true);
+  ASSERT_FALSE(Skeleton(prop)->IsEnabled());
+  prop->SetActive(false);  // the wait stops with the object
+  prop->SetActive(true);
+  Step(40);
+  EXPECT_TRUE(Skeleton(prop)->IsEnabled());
+  // Delayed starts still work afterwards.
+  Player(prop)->Play("walk", true);
+  EXPECT_FALSE(Skeleton(prop)->IsEnabled());
+  Step(30);
+  EXPECT_TRUE(Skeleton(prop)->IsEnabled());
+  EXPECT_EQ(Current(prop), "walk");
+}
+
 TEST_F(PlayersTest, NegativeDelayStartsPartWayIn) {
   Engine::SceneObject* hero = Hero({{"startDelay", -0.25}});
   Step();
@@ -134,7 +160,10 @@ TEST_F(PlayersTest, UnknownAnimationIsReportedAndTheOldOneGoesOn) {
   Engine::SceneObject* hero = Hero();
   Step();
   Player(hero)->Play("fly", true);
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Skeleton=hero, Animation=fly")) << log.Messages(Engine::LogLevel::Error)[0];
+  // Reported through the event logger: a debug line in development builds.
+  Engine::Log::SetDevelopmentBuild(true);
+  Player(hero)->Play("fly", true);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Debug, "LogException Skeleton=hero, Animation=fly"));
   EXPECT_EQ(Current(hero), "idle");
 }
 
@@ -278,11 +307,12 @@ TEST_F(PlayersTest, WithoutARequestTheLastPresentSkeletonsStartIsPlayed) {
              {{{"type", "SkeletonGraphicRT"}, {"skeletonData", {{"asset", "anim/hero"}}}},
               {{"type", "SkeletonGraphic"}, {"skeletonData", {{"asset", "anim/flag"}}}},
               {{"type", "SpinePlayer"}}}}};
+  Engine::Log::SetDevelopmentBuild(true);
   Engine::SceneObject* banner = Spawn(j.dump());
   Step();
   EXPECT_EQ(banner->GetComponent<SpinePlayer>()->GetInitAnimation(), "wave");
   // Played on the render-texture skeleton's state, which lacks it: reported.
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Skeleton=hero, Animation=wave"));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Debug, "LogException Skeleton=hero, Animation=wave"));
 }
 
 }  // namespace

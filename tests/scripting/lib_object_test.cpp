@@ -4,6 +4,7 @@
 
 #include "scripting/trigger.h"
 #include "tests/scripting/scripting_world.h"
+#include "util/object_pool.h"
 
 namespace Varnok::Testing {
 namespace {
@@ -143,6 +144,21 @@ TEST_F(LibObject, DestroyNowOrAfterADelayAndNothingElse) {
   EXPECT_THAT(ErrorOf("API.Object.Destroy(alpha, 1, 2)"),
               HasSubstr("invalid arguments to method: Varnok.Lua.LibObject.Destroy"));
   EXPECT_THAT(ErrorOf("API.Object.Destroy()"), HasSubstr("invalid arguments to method: Varnok.Lua.LibObject.Destroy"));
+}
+
+TEST_F(LibObject, ClearCachedMeshEmptiesEveryPool) {
+  Engine::SceneObject* tmpl = MakeTemplate(R"({"name": "Spark"})");
+  Engine::Ref<Engine::SceneObject> parked = ObjectPool::Instantiate(tmpl);
+  parked->SetActive(false);
+  ObjectPool::Recycle(tmpl, parked.Get());
+  ASSERT_EQ(ObjectPool::FreeCount(tmpl), 1u);
+  Run("API.Object.ClearCachedMesh()");
+  EXPECT_EQ(ObjectPool::FreeCount(tmpl), 0u);
+  Step();
+  EXPECT_FALSE(parked);
+  EXPECT_NE(ObjectPool::Instantiate(tmpl), nullptr);  // the pool still hands out new copies
+  EXPECT_THAT(ErrorOf("API.Object.ClearCachedMesh(1)"),
+              HasSubstr("invalid arguments to method: Varnok.Lua.LibObject.ClearCachedMesh"));
 }
 
 TEST_F(LibObject, ComponentsTriggersAndScenes) {

@@ -16,12 +16,16 @@ std::string Read(std::string_view name) { return std::string(LuaScriptLoader().R
 
 TEST(ScriptArchive, LookupAppliesTheSuffixAndLowerCaseRules) {
   std::string big(300000, 'x');  // far beyond the first output buffer
-  LuaScriptLoader::LoadScripts(Archive({{"ui/menu.lua.txt", "menu"}, {"x.lua.txt", "x"}, {"big.lua.txt", big}}));
+  LuaScriptLoader::LoadScripts(Archive({{"ui/menu.lua.txt", "menu"},
+                                        {"x.lua.txt", "x"},
+                                        {"big.lua.txt", big},
+                                        {"caf\xc3\xa9/\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x8e.lua.txt", "unicode"}}));
   struct Case {
     const char* name;
     const char* content;
   } cases[] = {
       {"ui/Menu", "menu"}, {"ui/menu.lua", "menu"}, {"UI/MENU", "menu"}, {"x.lua", "x"}, {"x.lua.txt", "x"}, {"x", "x"},
+      {"CAF\xc3\x89/\xd0\x9c\xd0\xb5\xd0\xbd\xd1\x8e", "unicode"},  // "CAFÉ/Меню": lower case is not ASCII only
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.name), c.content) << c.name;
   EXPECT_EQ(Read("big"), big);
@@ -113,6 +117,8 @@ TEST(ScriptArchive, StoredPathRules) {
   } cases[] = {
       {"ui/menu.lua.txt", ""},
       {"ui/Menu.lua.txt", "upper-case"},
+      {"ui/m\xc3\xa9nu.lua.txt", ""},
+      {"ui/m\xc3\x89nu.lua.txt", "upper-case"},  // "É"
       {"ui/menu.lua", "does not end"},
       {"/ui/menu.lua.txt", "absolute"},
       {"ui\\menu.lua.txt", "'\\'"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/physics/kinematic_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "scripting/map_data.h"
 #include "scripting/trigger.h"
 #include "tests/scripting/scripting_world.h"
@@ -221,6 +223,32 @@ TEST_F(TriggerEvents, EachEntryPointReachesItsHandlerWithItsArguments) {
     EXPECT_EQ(Events(), k.event);
   }
   EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+}
+
+TEST_F(TriggerEvents, CollidersEnteringTheTriggersVolumeReachOnCollision) {
+  auto* zone = trigger->GetSceneObject()->AddComponent<Engine::SphereCollider>();
+  zone->SetRadius(1);
+  zone->SetIsTrigger(true);
+  auto body = [](Engine::SceneObject* obj, float x) {
+    obj->GetTransform().SetPosition({x, 0, 0});
+    obj->AddComponent<Engine::SphereCollider>();
+    return obj->AddComponent<Engine::KinematicBody>();
+  };
+  Engine::SceneObject* hero = Engine::SceneObject::Create("Hero");
+  Attach(hero, Script("hero", "return {}"));
+  Engine::KinematicBody* shield = body(Engine::SceneObject::Create("Shield", &hero->GetTransform()), 5);
+  Engine::KinematicBody* rock = body(Engine::SceneObject::Create("Rock"), -5);
+  Step(2);
+  EXPECT_EQ(Events(), "");
+  shield->SetPosition({0.5f, 0, 0});
+  rock->SetPosition({-0.5f, 0, 0});  // no script among its ancestors: nothing
+  Step(3);
+  EXPECT_EQ(Events(), "OnCollision Hero (SceneObject)");  // once per entry
+  shield->SetPosition({5, 0, 0});
+  Step();
+  shield->SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(Events(), "OnCollision Hero (SceneObject)");
 }
 
 TEST_F(TriggerEvents, MissingHandlersIgnoreTheirEventsAndFailingOnesAreContained) {

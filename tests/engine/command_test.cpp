@@ -1,0 +1,91 @@
+// The `varnok` command as a user runs it: exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "tests/support/test_world.h"
+
+namespace Varnok::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+  int code;
+  std::string output;  // stdout and stderr
+};
+
+CommandRun RunVarnok(const std::string& args) {
+  std::string command = "'" + (fs::path(VARNOK_BINARY_DIR) / "app" / "varnok").string() + "' " + args + " 2>&1";
+  CommandRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class CommandTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(VARNOK_BINARY_DIR) / "app" / "varnok")) GTEST_SKIP() << "build the varnok target first";
+    content_ = TempDir() / "content";
+    Write("scenes/empty.scene.json", R"({"objects": [{"name": "A"}]})");
+    Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    // A level script that pauses the game and never resumes it.
+    Write("scripts/pause.lua.txt", "local P = {}\nfunction P:Start() API.Misc.SetTimeScale(0) end\nreturn P\n");
+    Write("scenes/paused.scene.json",
+          R"({"objects": [{"name": "T", "components": [{"type": "Trigger", "scriptText": {"asset": "scripts/pause.lua"}}]}]})");
+    fs::copy_file(SourceDir() / "content" / "LuaRoot.bytes", content_ / "LuaRoot.bytes");
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((content_ / rel).parent_path());
+    std::ofstream(content_ / rel) << text;
+  }
+  std::string Content() const { return "--content '" + content_.string() + "'"; }
+
+  fs::path content_;
+};
+
+TEST_F(CommandTest, ExitCodesAndMessages) {
+  struct Case {
+    std::string args;
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", 2, "A subcommand is required"},
+      {"sim", 2, "SCENE is required"},
+      {"sim empty --frobnicate", 2, "--frobnicate"},
+      {"sim empty --seconds abc", 2, "--seconds: expected a finite number, got 'abc'"},
+      {"sim empty --seconds inf", 2, "--seconds: expected a finite number, got 'inf'"},
+      {"sim empty --seconds 0", 2, "--seconds must be positive"},
+      {"sim empty --seed -1", 2, "--seed must not be negative"},
+      {"sim empty --seed 99999999999999999999", 2, "--seed: 99999999999999999999 is out of range"},
+      {"--set novalue sim empty", 2, "--set expects KEY=VALUE"},
+      {"--set a..b=1 sim empty", 2, "settings key 'a..b' has an empty part"},
+      {"sim nowhere " + Content(), 1, "bad content: no scene at address or path 'nowhere'"},
+      {"sim bad " + Content(), 1, "bad.scene.json: object 'A': field 'components[0]': unknown component type 'Nope'"},
+      {"sim empty --content '" + (TempDir() / "none").string() + "'", 1, "content directory not found"},
+      {"--version", 0, "varnok 0."},
+      {"sim --help", 0, "--seconds"},
+      {"sim empty --seconds 0.2 --json " + Content(), 0, "\"physics steps\":10,"},
+      // Game time that stops for good ends the run instead of hanging it.
+      {"sim paused --seconds 5 " + Content(), 0, "game time stood still"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CommandRun run = RunVarnok(c.args);
+    EXPECT_EQ(run.code, c.code) << run.output;
+    EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace Varnok::Testing
