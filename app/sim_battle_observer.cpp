@@ -1,6 +1,7 @@
-// The "battle" section of `varnok sim`: units, deaths, survivors and damage
-// taken and dealt by team, and the kills of each tower (objects tagged
-// "Tower"). The run ends early once one side has no unit left standing.
+// The "battle" section of `varnok sim`: units (those of the scene and those
+// that appear later), deaths, survivors and damage taken and dealt by team,
+// and the kills of each tower (objects tagged "Tower"). A plain battle ends
+// early once one side has no unit left standing.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,15 @@
 namespace Varnok::App {
 namespace {
 
+std::vector<Combat::Unit*> UnitsOfLoadedScenes() {
+  std::vector<Combat::Unit*> units;
+  for (const auto& scene : Engine::Engine::Current().Scenes()) {
+    if (!scene->IsLoaded()) continue;
+    for (Engine::SceneObject* root : scene->GetRootObjects()) root->GetComponentsInChildren<Combat::Unit>(units, true);
+  }
+  return units;
+}
+
 // Kills credited to each tower: the killing blows its effects dealt with the
 // tower as their source (projectiles, lightning and splashes included).
 class TowerKills {
@@ -26,12 +36,7 @@ class TowerKills {
   void WatchLoadedScenes() {
     Unsubscribe();
     towers_.clear();
-    std::vector<Combat::Unit*> units;
-    for (const auto& scene : Engine::Engine::Current().Scenes()) {
-      if (!scene->IsLoaded()) continue;
-      for (Engine::SceneObject* root : scene->GetRootObjects()) root->GetComponentsInChildren<Combat::Unit>(units, true);
-    }
-    for (Combat::Unit* u : units) {
+    for (Combat::Unit* u : UnitsOfLoadedScenes()) {
       if (!u->GetSceneObject()->CompareTag("Tower")) continue;
       towers_.push_back(std::make_unique<Tower>());
       Tower& t = *towers_.back();
@@ -76,13 +81,12 @@ class DamageDealt {
     watched_.clear();
     teams_.clear();
     dealt_.clear();
-    std::vector<Combat::Unit*> units;
-    for (const auto& scene : Engine::Engine::Current().Scenes()) {
-      if (!scene->IsLoaded()) continue;
-      for (Engine::SceneObject* root : scene->GetRootObjects()) root->GetComponentsInChildren<Combat::Unit>(units, true);
-    }
-    for (Combat::Unit* u : units) {
-      teams_[u] = u->GetTeam();
+    WatchNewUnits();
+  }
+  // Units that appeared since (summons, scripted waves) join with their team then.
+  void WatchNewUnits() {
+    for (Combat::Unit* u : UnitsOfLoadedScenes()) {
+      if (!teams_.emplace(u, u->GetTeam()).second) continue;
       if (Combat::Components::Health* h = u->GetHealth()) {
         h->DamagedEvent.Add(Handler(h));
         watched_.emplace_back(h);
@@ -119,8 +123,16 @@ class BattleObserver final : public SimObserver {
     units_ = tally_.WatchLoadedScenes();
     towers_.WatchLoadedScenes();
     dealt_.WatchLoadedScenes();
+    scripted_ = HasLevelScript();
   }
-  bool Finished() const override { return units_ > 0 && tally_.IsDecided(); }
+  void OnFrame() override {
+    // New units are few and the scan is cheap; a few times a second is enough.
+    if (++frames_ % 10 != 0) return;
+    units_ += tally_.WatchNewUnits();
+    dealt_.WatchNewUnits();
+  }
+  // A scripted level decides its own end; a plain battle ends when one side is down.
+  bool Finished() const override { return !scripted_ && units_ > 0 && tally_.IsDecided(); }
   void Report(SimReport& report) override {
     if (units_ == 0) return;  // not a battle
     SimReport& battle = report.Section("battle");
@@ -137,10 +149,21 @@ class BattleObserver final : public SimObserver {
   }
 
  private:
+  static bool HasLevelScript() {
+    for (const auto& scene : Engine::Engine::Current().Scenes()) {
+      if (!scene->IsLoaded()) continue;
+      for (Engine::SceneObject* root : scene->GetRootObjects())
+        if (root->GetComponentInChildren("MapData", true)) return true;
+    }
+    return false;
+  }
+
   Combat::BattleTally tally_;
   TowerKills towers_;
   DamageDealt dealt_;
   int units_ = 0;
+  long long frames_ = 0;
+  bool scripted_ = false;
 };
 
 SimObserverFactory battleObserver{[] { return std::make_unique<BattleObserver>(); }};

@@ -53,6 +53,7 @@ int RunSim(const Args& args) {
   double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
     engine.Tick(frameDelta);
+    for (auto& o : observers) o->OnFrame();
     for (auto& o : observers) finished = finished || o->Finished();
     if (Engine::Time::GameTime() > lastGameTime) {
       lastGameTime = Engine::Time::GameTime();

@@ -33,6 +33,8 @@ class SimObserver {
  public:
   virtual ~SimObserver() = default;
   virtual void OnSceneLoaded() {}
+  // After every frame of the run.
+  virtual void OnFrame() {}
   // A run may end before its time is up (a level that is won or lost).
   virtual bool Finished() const { return false; }
   virtual void Report(SimReport& report) = 0;

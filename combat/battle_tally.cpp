@@ -26,25 +26,41 @@ void BattleTally::Unsubscribe() {
     }
 }
 
-int BattleTally::WatchLoadedScenes() {
-  Unsubscribe();
-  units_.clear();
-  deaths_.clear();
-  damageTaken_.clear();
+namespace {
+std::vector<Unit*> UnitsOfLoadedScenes() {
   std::vector<Unit*> found;
   for (const auto& scene : Engine::Engine::Current().Scenes()) {
     if (!scene->IsLoaded()) continue;
     for (Engine::SceneObject* root : scene->GetRootObjects()) root->GetComponentsInChildren<Unit>(found, true);
   }
-  for (Unit* u : found) {
-    Watched w{u, u->GetHealth(), u->GetTeam()};
-    if (Components::Health* h = w.health.Get()) {
-      h->DiedEvent.Add(this, &BattleTally::OnDied);
-      h->DamagedEvent.Add(DamageHandler(this, h, &damageTaken_, w.team));
-    }
-    units_.push_back(w);
+  return found;
+}
+}  // namespace
+
+void BattleTally::Watch(Unit* u) {
+  if (!seen_.insert(u->GetInstanceID()).second) return;
+  Watched w{u, u->GetHealth(), u->GetTeam()};
+  if (Components::Health* h = w.health.Get()) {
+    h->DiedEvent.Add(this, &BattleTally::OnDied);
+    h->DamagedEvent.Add(DamageHandler(this, h, &damageTaken_, w.team));
   }
+  units_.push_back(w);
+}
+
+int BattleTally::WatchLoadedScenes() {
+  Unsubscribe();
+  units_.clear();
+  seen_.clear();
+  deaths_.clear();
+  damageTaken_.clear();
+  for (Unit* u : UnitsOfLoadedScenes()) Watch(u);
   return static_cast<int>(units_.size());
+}
+
+int BattleTally::WatchNewUnits() {
+  size_t before = units_.size();
+  for (Unit* u : UnitsOfLoadedScenes()) Watch(u);
+  return static_cast<int>(units_.size() - before);
 }
 
 void BattleTally::OnDied(Unit* unit) {

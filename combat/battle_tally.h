@@ -3,6 +3,7 @@
 // the units, their deaths, the survivors and the damage they took. For
 // headless runs and balance checks.
 #include <map>
+#include <set>
 #include <vector>
 
 #include "combat/team.h"
@@ -32,6 +33,9 @@ class BattleTally {
   // Starts watching every unit in the loaded scenes (active or not); returns
   // how many there are.
   int WatchLoadedScenes();
+  // Also watches units that appeared since (summons, scripted waves); returns
+  // how many were added.
+  int WatchNewUnits();
   // By team: the team each unit had when it was first watched.
   std::map<Team, TeamCount> Counts() const;
   // True once one of two opposing sides that both had units has none alive.
@@ -40,6 +44,7 @@ class BattleTally {
  private:
   void OnDied(Unit* unit);
   void Unsubscribe();
+  void Watch(Unit* u);
 
   struct Watched {
     Engine::Ref<Unit> unit;
@@ -47,6 +52,7 @@ class BattleTally {
     Team team;
   };
   std::vector<Watched> units_;
+  std::set<int32_t> seen_;  // instance ids of the units watched so far
   std::map<Team, int> deaths_;
   std::map<Team, double> damageTaken_;
 };
