@@ -21,7 +21,7 @@ test: deps
 	@ctest --preset $(TEST_PRESET) -j $(JOBS)
 
 bench: build
-	./build/$(PRESET)/bench/varnok_bench
+	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build

@@ -21,7 +21,10 @@ int RunDump(const Args& args) {
     std::printf("%s\n", Engine::DumpTree(*catalog->LoadPrefab(address)).c_str());
     return 0;
   }
-  Engine::Scene& scene = Engine::SceneManager::LoadSceneNow(address);
+  // Built but never loaded: the dump shows the content, not what Awake and
+  // the scripts make of it.
+  Engine::Scene& scene = engine.NewScene("(dump)");
+  catalog->FillScene(scene, address);
   std::printf("%s\n", Engine::DumpTrees(scene.GetRootObjects()).c_str());
   return 0;
 }

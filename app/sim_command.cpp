@@ -1,4 +1,5 @@
 // varnok sim SCENE: load a scene, run it headless at full speed, print a summary.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fmt/format.h>
@@ -47,9 +48,9 @@ int RunSim(const Args& args) {
   double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
   bool finished = false;
   // A scene that stops game time (time scale 0) with nothing left to restart
-  // it would run forever headless: a minute of frames without game time ends
-  // the run.
-  constexpr double kStallSeconds = 60.0;
+  // it would run forever headless: a minute of frames without game time (or
+  // the run's length, when longer) ends the run.
+  const double kStallSeconds = std::max(60.0, seconds);
   double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
     engine.Tick(frameDelta);

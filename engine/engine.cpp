@@ -296,12 +296,15 @@ void Engine::RunStarts() {
 
 void Engine::PhysicsStepInternal() {
   Time::s_.inFixedStep = true;
+  // A system that throws must not leave the clocks reading step time.
+  struct StepEnd {
+    ~StepEnd() { Time::s_.inFixedStep = false; }
+  } stepEnd;
   Time::s_.fixedTime += options_.fixedStep;
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep();
-  Time::s_.inFixedStep = false;
 }
 
 void Engine::RunPhysicsStep() {

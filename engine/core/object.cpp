@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include <cstdint>
+
 #include "engine/core/type_info.h"
 
 namespace Varnok::Engine {
@@ -14,8 +16,9 @@ Object::Object() {
   }
   generation_ = ++ObjectDB::generations_[slot_];
   if (generation_ == 0) generation_ = ++ObjectDB::generations_[slot_];
-  // Ids only grow, so they stay unique among live objects; skip 0 on wrap.
-  if (++ObjectDB::nextInstanceId_ <= 0) ObjectDB::nextInstanceId_ = 1;
+  // Ids only grow, so they stay unique among live objects; after the largest
+  // one they start again at 1 (never 0, and without overflowing).
+  ObjectDB::nextInstanceId_ = ObjectDB::nextInstanceId_ >= INT32_MAX ? 1 : ObjectDB::nextInstanceId_ + 1;
   instanceId_ = ObjectDB::nextInstanceId_;
   ++ObjectDB::live_;
 }

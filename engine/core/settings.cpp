@@ -42,10 +42,10 @@ const json* FindDotted(std::string_view key) {
   return nullptr;
 }
 
-// A setting of the wrong kind reads as absent; the log says so. Only the
-// key is named: the value may be a secret.
-void Unusable(std::string_view key, const json& value, const char* expected, const std::string& fallback) {
-  Log::Warning(fmt::format("setting '{}' must be {} (got a {}); using {}", key, expected, value.type_name(), fallback));
+// A setting of the wrong kind reads as absent; the log says so, naming only
+// the key: the value, and the default, may be secrets.
+void Unusable(std::string_view key, const json& value, const char* expected) {
+  Log::Warning(fmt::format("setting '{}' must be {} (got a {}); the default is used", key, expected, value.type_name()));
 }
 
 std::string EnvOr(const char* name, const std::string& fallback) {
@@ -125,9 +125,10 @@ std::string Settings::Source() { return S().source; }
 float Settings::GetFloat(std::string_view key, float fallback) {
   const json* j = FindDotted(key);
   if (!j) return fallback;
-  double d = j->is_number() ? j->get<double>() : NAN;
+  if (!j->is_number()) return Unusable(key, *j, "a number"), fallback;
+  double d = j->get<double>();
   if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
-    return Unusable(key, *j, "a number", fmt::format("{}", fallback)), fallback;
+    return Unusable(key, *j, "a number within the range of a float"), fallback;
   return static_cast<float>(d);
 }
 int64_t Settings::GetInt(std::string_view key, int64_t fallback) {
@@ -139,19 +140,19 @@ int64_t Settings::GetInt(std::string_view key, int64_t fallback) {
     double d = j->get<double>();
     if (std::trunc(d) == d && d > -9.2233720368547758e18 && d < 9.2233720368547758e18) return static_cast<int64_t>(d);
   }
-  return Unusable(key, *j, "a whole number", std::to_string(fallback)), fallback;
+  return Unusable(key, *j, "a whole number within 64 bits"), fallback;
 }
 bool Settings::GetBool(std::string_view key, bool fallback) {
   const json* j = FindDotted(key);
   if (!j) return fallback;
   if (j->is_boolean()) return j->get<bool>();
-  return Unusable(key, *j, "true or false", fallback ? "true" : "false"), fallback;
+  return Unusable(key, *j, "true or false"), fallback;
 }
 std::string Settings::GetString(std::string_view key, std::string_view fallback) {
   const json* j = FindDotted(key);
   if (!j) return std::string(fallback);
   if (j->is_string()) return j->get<std::string>();
-  return Unusable(key, *j, "a text", fmt::format("\"{}\"", fallback)), std::string(fallback);
+  return Unusable(key, *j, "a text"), std::string(fallback);
 }
 
 std::string Application::PersistentDataPath() {

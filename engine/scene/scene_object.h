@@ -36,7 +36,7 @@ class SceneObject final : public Object {
   bool IsActiveSelf() const { return activeSelf_; }
   bool IsActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
-  // Marked for destruction at the end of this frame.
+  // Being destroyed: its OnDisable or OnDestroy callbacks are running.
   bool IsDestroying() const { return destroying_; }
 
   template <class T, class... A>

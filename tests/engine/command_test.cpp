@@ -43,6 +43,10 @@ class CommandTest : public TestWorld {
     Write("scenes/paused.scene.json",
           R"({"objects": [{"name": "T", "components": [{"type": "Trigger", "scriptText": {"asset": "scripts/pause.lua"}}]}]})");
     fs::copy_file(SourceDir() / "content" / "LuaRoot.bytes", content_ / "LuaRoot.bytes");
+    // Its Awake copies the flag in under the pole.
+    Write("prefabs/flag.prefab.json", R"({"name": "Flag"})");
+    Write("scenes/pole.scene.json",
+          R"({"objects": [{"name": "Pole", "components": [{"type": "Attachments", "attachments": [{"obj": {"asset": "prefabs/flag"}}]}]}]})");
   }
   void Write(const std::string& rel, const std::string& text) {
     fs::create_directories((content_ / rel).parent_path());
@@ -85,6 +89,13 @@ TEST_F(CommandTest, ExitCodesAndMessages) {
     EXPECT_EQ(run.code, c.code) << run.output;
     EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;
   }
+}
+
+TEST_F(CommandTest, DumpShowsTheContentNotWhatAwakeMadeOfIt) {
+  CommandRun dump = RunVarnok("dump pole " + Content());
+  EXPECT_EQ(dump.code, 0) << dump.output;
+  EXPECT_NE(dump.output.find("\"Pole\""), std::string::npos) << dump.output;
+  EXPECT_EQ(dump.output.find("\"children\""), std::string::npos) << dump.output;
 }
 
 }  // namespace

@@ -182,11 +182,21 @@ TEST_F(ContentTest, AssetReferencesBetweenFiles) {
       "prefab": {"asset": "pair", "path": "Inner"}})");
   Write("data/dangling.asset.json", R"({"type": "ProbeAsset", "target": {"asset": "nowhere"}})");
   Write("prefabs/loop.prefab.json", R"({"name": "Loop", "children": [{"prefab": "loop"}]})");
+  Write("prefabs/self.prefab.json", R"({"name": "Self", "components": [{"type": "Everything", "other": {"asset": "self"}}]})");
+  Write("data/tick.asset.json", R"({"type": "ProbeAsset", "next": {"asset": "data/tock"}})");
+  Write("data/tock.asset.json", R"({"type": "ProbeAsset", "next": {"asset": "data/tick"}})");
   Engine::Catalog catalog((TempDir() / "content").string());
   SceneObject* ping = catalog.LoadPrefab("ping");
   SceneObject* pong = catalog.LoadPrefab("pong");
   EXPECT_EQ(ping->GetComponent<Everything>()->other.Get(), pong);
   EXPECT_EQ(pong->GetComponent<Everything>()->other.Get(), ping);
+  SceneObject* self = catalog.LoadPrefab("self");
+  EXPECT_EQ(self->GetComponent<Everything>()->other.Get(), self);
+  auto* tick = catalog.LoadData<ProbeAsset>("data/tick");
+  auto* tock = catalog.LoadData<ProbeAsset>("data/tock");
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->next.Get(), tock);
+  EXPECT_EQ(tock->next.Get(), tick);
 
   auto* picks = catalog.LoadData<ProbeAsset>("data/picks");
   ASSERT_NE(picks, nullptr);

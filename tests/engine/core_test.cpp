@@ -284,6 +284,14 @@ TEST_F(TaskTest, TimeScaleAndStepStayUsable) {
   engine().Tick(INFINITY);  // counts as the longest frame, nothing more
   EXPECT_EQ(Engine::Time::GameTime(), 0.25);
   EXPECT_TRUE(std::isfinite(Engine::Time::RealtimeSinceStartup()));
+  // A system that throws inside a step leaves the clocks reading frame time.
+  struct Throwing : Engine::EngineSystem {
+    void PhysicsStep() override { throw std::runtime_error("broken system"); }
+  } broken;
+  engine().AddSystem(&broken);
+  EXPECT_THROW(Step(), std::runtime_error);
+  engine().RemoveSystem(&broken);
+  EXPECT_FALSE(Engine::Time::InFixedStep());
 }
 
 TEST_F(TaskTest, SettingsReadSectionsWithDefaults) {

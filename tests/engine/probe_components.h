@@ -61,11 +61,13 @@ class ProbeAsset : public Engine::DataAsset {
  public:
   Engine::Ref<Engine::Component> target;
   Engine::Ref<Engine::SceneObject> prefab;
+  Engine::Ref<Engine::DataAsset> next;
   template <class V>
   void Fields(V& v) {
     Super::Fields(v);
     v("target", target);
     v("prefab", prefab);
+    v("next", next);
   }
 };
 
