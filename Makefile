@@ -13,7 +13,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	./build/$(PRESET)/app/varnok sim scenes/battle --content content --seconds 60
+	./build/$(PRESET)/app/varnok sim scenes/level_demo --content content --seconds 120
 
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
