@@ -41,6 +41,43 @@ void Launch(T* tmpl, Setup&& setup) {
 
 }  // namespace
 
+// Counts in game time from the firing: the first child after `delay`, then
+// one every `interval`, `count` in all; the source's loss ends it early.
+struct PersistentClock {
+  template <class E>
+  static void Start(E& e) {
+    if (!e.armed_) return;  // the template itself, or a copy not fired yet
+    e.armed_ = false;
+    e.running_ = true;
+    e.nextCreateTime = Now() + e.delay;
+    e.remainingCount = e.count;
+  }
+  template <class E, class Fire>
+  static void Step(E& e, Fire&& fire) {
+    if (!e.running_) return;
+    if (SourceStops(e.sourceId, e.sourceUnit, e.destroyWhenDead)) {
+      e.Finish();
+      return;
+    }
+    double now = Now();
+    if (Due(now, e.nextCreateTime)) {
+      fire();
+      --e.remainingCount;
+      e.nextCreateTime = now + e.interval;
+      if (e.remainingCount == 0) e.Finish();
+    } else if (e.remainingCount == 0) {
+      e.Finish();
+    }
+  }
+  template <class E>
+  static void Finish(E& e) {
+    if (!e.running_) return;
+    e.running_ = false;
+    e.sourceUnit = nullptr;
+    ReturnPooledCopy(e.original.Get(), &e);
+  }
+};
+
 // ---- unit variant ----
 
 void UnitPersistentEffect::Create(Unit* source, Unit* target) {
@@ -100,37 +137,13 @@ void LocationPersistentEffect::Create(Unit* source, Engine::Vector3 target) {
   });
 }
 
-void LocationPersistentEffect::OnEnable() {
-  if (!armed_) return;
-  armed_ = false;
-  running_ = true;
-  nextCreateTime = Now() + delay;
-  remainingCount = count;
-}
+void LocationPersistentEffect::OnEnable() { PersistentClock::Start(*this); }
 
 void LocationPersistentEffect::FixedUpdate() {
-  if (!running_) return;
-  if (SourceStops(sourceId, sourceUnit, destroyWhenDead)) {
-    Finish();
-    return;
-  }
-  double now = Now();
-  if (Due(now, nextCreateTime)) {
-    LocationEffect::Create(effect.Get(), sourceUnit.Get(), targetLocation);
-    --remainingCount;
-    nextCreateTime = now + interval;
-    if (remainingCount == 0) Finish();
-  } else if (remainingCount == 0) {
-    Finish();
-  }
+  PersistentClock::Step(*this, [this] { LocationEffect::Create(effect.Get(), sourceUnit.Get(), targetLocation); });
 }
 
-void LocationPersistentEffect::Finish() {
-  if (!running_) return;
-  running_ = false;
-  sourceUnit = nullptr;
-  ReturnPooledCopy(original.Get(), this);
-}
+void LocationPersistentEffect::Finish() { PersistentClock::Finish(*this); }
 
 // ---- simple variant ----
 
@@ -142,36 +155,12 @@ void SimplePersistentEffect::Create(Unit* source) {
   });
 }
 
-void SimplePersistentEffect::OnEnable() {
-  if (!armed_) return;
-  armed_ = false;
-  running_ = true;
-  nextCreateTime = Now() + delay;
-  remainingCount = count;
-}
+void SimplePersistentEffect::OnEnable() { PersistentClock::Start(*this); }
 
 void SimplePersistentEffect::FixedUpdate() {
-  if (!running_) return;
-  if (SourceStops(sourceId, sourceUnit, destroyWhenDead)) {
-    Finish();
-    return;
-  }
-  double now = Now();
-  if (Due(now, nextCreateTime)) {
-    SimpleEffect::Create(effect.Get(), sourceUnit.Get());
-    --remainingCount;
-    nextCreateTime = now + interval;
-    if (remainingCount == 0) Finish();
-  } else if (remainingCount == 0) {
-    Finish();
-  }
+  PersistentClock::Step(*this, [this] { SimpleEffect::Create(effect.Get(), sourceUnit.Get()); });
 }
 
-void SimplePersistentEffect::Finish() {
-  if (!running_) return;
-  running_ = false;
-  sourceUnit = nullptr;
-  ReturnPooledCopy(original.Get(), this);
-}
+void SimplePersistentEffect::Finish() { PersistentClock::Finish(*this); }
 
 }  // namespace Varnok::Combat::Effects

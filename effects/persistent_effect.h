@@ -10,6 +10,9 @@
 
 namespace Varnok::Combat::Effects {
 
+// The game-time countdown shared by the location and simple variants.
+struct PersistentClock;
+
 class UnitPersistentEffect : public UnitEffect {
   VARNOK_OBJECT(UnitPersistentEffect, UnitEffect)
  public:
@@ -90,6 +93,7 @@ class LocationPersistentEffect : public LocationEffect {
   void FixedUpdate() override;
 
  private:
+  friend struct PersistentClock;
   void Finish();
   bool armed_ = false;
   bool running_ = false;
@@ -130,6 +134,7 @@ class SimplePersistentEffect : public SimpleEffect {
   void FixedUpdate() override;
 
  private:
+  friend struct PersistentClock;
   void Finish();
   bool armed_ = false;
   bool running_ = false;
