@@ -7,8 +7,8 @@
 
 namespace Varnok::App {
 
-Command::Command(CommandSpec spec) {
-  All().push_back(std::move(spec));
+Command::Command(CommandSpec def) {
+  All().push_back(std::move(def));
   std::sort(All().begin(), All().end(), [](const CommandSpec& a, const CommandSpec& b) { return a.name < b.name; });
 }
 

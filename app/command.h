@@ -54,7 +54,7 @@ struct CommandSpec {
 
 class Command {
  public:
-  explicit Command(CommandSpec spec);
+  explicit Command(CommandSpec def);
   static std::vector<CommandSpec>& All();
 };
 

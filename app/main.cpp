@@ -19,17 +19,17 @@ int main(int argc, char** argv) {
   app.add_option("--set", overrides, "override one setting, KEY=VALUE (VALUE as JSON or text); repeatable");
 
   struct Bound {
-    const CommandSpec* spec;
+    const CommandSpec* def;
     CLI::App* sub;
     std::map<std::string, std::string> values;
     std::map<std::string, bool> flags;
   };
   std::vector<std::unique_ptr<Bound>> bound;
-  for (const CommandSpec& spec : Command::All()) {
+  for (const CommandSpec& def : Command::All()) {
     auto b = std::make_unique<Bound>();
-    b->spec = &spec;
-    b->sub = app.add_subcommand(spec.name, spec.description);
-    for (const OptionSpec& o : spec.options) {
+    b->def = &def;
+    b->sub = app.add_subcommand(def.name, def.description);
+    for (const OptionSpec& o : def.options) {
       if (o.kind == OptionSpec::kFlag) {
         b->flags[o.name] = false;
         b->sub->add_flag(o.name, b->flags[o.name], o.help);
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   for (auto& b : bound) {
     if (!b->sub->parsed()) continue;
     Args args;
-    for (const OptionSpec& o : b->spec->options) {
+    for (const OptionSpec& o : b->def->options) {
       if (o.kind == OptionSpec::kFlag) {
         if (b->flags[o.name]) args.values_[o.name] = "1";
       } else if (b->sub->count(o.name) > 0 || !o.defaultValue.empty()) {
@@ -67,16 +67,16 @@ int main(int argc, char** argv) {
     args.settingOverrides = overrides;
     try {
       LoadRuntimeSettings(settingsFile, overrides);
-      return b->spec->run(args);
+      return b->def->run(args);
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "varnok %s: %s\nRun 'varnok %s --help' for usage.\n", b->spec->name.c_str(), e.message.c_str(),
-                   b->spec->name.c_str());
+      std::fprintf(stderr, "varnok %s: %s\nRun 'varnok %s --help' for usage.\n", b->def->name.c_str(), e.message.c_str(),
+                   b->def->name.c_str());
       return 2;
     } catch (const Varnok::Engine::ContentError& e) {
-      std::fprintf(stderr, "varnok %s: bad content: %s\n", b->spec->name.c_str(), e.what());
+      std::fprintf(stderr, "varnok %s: bad content: %s\n", b->def->name.c_str(), e.what());
       return 1;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "varnok %s: %s\n", b->spec->name.c_str(), e.what());
+      std::fprintf(stderr, "varnok %s: %s\n", b->def->name.c_str(), e.what());
       return 1;
     }
   }
