@@ -40,6 +40,7 @@ void OrbitalTrajectory::OnActivate() {
   if (yaw < 0.0f) yaw += 360.0f;
   angle = yaw + 180.0f;
   if (lockRotation) FaceCamera(Quaternion::AngleAxis(angle, Vector3::Up()) * Vector3(0, 0, -1));
+  // The time to travel effectRange along the orbit, whichever way it turns.
   float speedAlong = radius * angularSpeed * Mathf::Deg2Rad;
   interval = speedAlong != 0.0f ? effectRange / std::fabs(speedAlong) : std::numeric_limits<float>::infinity();
   remainingTime = 0.0f;

@@ -21,8 +21,11 @@ bool ParabolicTrajectory::Solve(Vector3 from, Vector3 to, Vector3& outVelocity, 
     float disc = vy * vy - 2.0f * g * d.y;
     if (!(disc >= 0.0f)) return false;
     float t = (bigAngle ? vy + std::sqrt(disc) : vy - std::sqrt(disc)) / g;
-    if (!(t > 0.0f) || !std::isfinite(t)) return false;
-    outVelocity = {d.x / t, vy, d.z / t};
+    if (!std::isfinite(t)) return false;  // no gravity
+    // The low solution for a target at or below the launch point has no
+    // time left: the shell lands on its first step.
+    float inv = t != 0.0f ? 1.0f / t : 0.0f;
+    outVelocity = {d.x * inv, vy, d.z * inv};
     outTime = t;
     return true;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // ParabolicTrajectory: a shell under gravity, launched either to reach a
 // given height or at a given speed (the steep or the flat solution), that
-// lands on the target point after the solved flight time. An unsolvable shot
-// ends at once without an impact.
+// lands on the target point after the solved flight time (on its first step
+// when that time is not positive). An unsolvable shot ends at once without
+// an impact.
 #include "effects/trajectory.h"
 
 namespace Varnok::Combat::Trajectories {
@@ -21,7 +22,8 @@ class ParabolicTrajectory : public Trajectory {
   float remainingTime = 0;
 
   // The launch velocity and flight time from `from` to `to`; false when
-  // the target cannot be reached.
+  // the target cannot be reached. The time may be 0 or less (a low shell
+  // at a target not above it): such a shell lands at once.
   bool Solve(Engine::Vector3 from, Engine::Vector3 to, Engine::Vector3& outVelocity, float& outTime) const;
 
   template <class V>

@@ -1,5 +1,7 @@
 #include "effects/teleport.h"
 
+#include <algorithm>
+
 #include "combat/health.h"
 #include "combat/melee.h"
 #include "combat/mover.h"
@@ -16,6 +18,21 @@ namespace Varnok::Combat::Effects {
 VARNOK_DEFINE_TYPE(Teleport)
 
 using Engine::Vector3;
+
+namespace {
+// The copies holding a unit off the world now. A unit that is away belongs
+// to the teleport that took it: a second one would take its zero scale for
+// the one to restore and leave it invisible for good.
+std::vector<Teleport*>& Holders() {
+  static std::vector<Teleport*> holders;
+  return holders;
+}
+bool IsAway(const Unit* u) {
+  for (const Teleport* t : Holders())
+    if (t->targetUnit.Get() == u) return true;
+  return false;
+}
+}  // namespace
 
 FloatAttribute& Teleport::OffWorldMult() {
   static FloatAttribute mult = [] {
@@ -52,13 +69,14 @@ void Teleport::Create(Unit* source, Vector3 target) {
 void Teleport::OnEnable() {
   if (!original.Get()) return;  // a template
   Unit* u = targetUnit.Get();
-  if (!u) {
+  bool self = !u;
+  if (self) u = sourceUnit.Get();
+  if (!u || IsAway(u)) {
+    Finish();
+    return;
+  }
+  if (self) {
     // The source teleports itself.
-    u = sourceUnit.Get();
-    if (!u) {
-      Finish();
-      return;
-    }
     targetUnit = u;
     if (Components::Mover* mover = u->GetMover()) {
       if (restoreWayPoints) {
@@ -113,11 +131,14 @@ void Teleport::TakeAway(Unit* u) {
     disabled_.emplace_back(collider);
   }
   away_ = true;
+  Holders().push_back(this);
 }
 
 void Teleport::BringBack() {
   if (!away_) return;
   away_ = false;
+  auto& holders = Holders();
+  holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
   Unit* u = targetUnit.Get();
   if (u) {
     u->GetTransform().SetPosition(targetLocation);

@@ -2,7 +2,8 @@
 // Teleport: takes a unit off the world for teleportTime seconds and puts it
 // back elsewhere: the source itself to a point, or a target unit back along
 // its path by `distance` waypoints. While away it is invisible, barely moves,
-// cannot lose life and is found by no search.
+// cannot lose life and is found by no search; another teleport fired at it
+// then does nothing.
 #include <cstdint>
 #include <vector>
 

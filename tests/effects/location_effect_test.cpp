@@ -259,6 +259,31 @@ TEST_F(LocationEffectTest, TeleportedUnitIsUntouchableUntilItReappearsBackAlongI
   EXPECT_EQ(ObjectPool::FreeCount(tp), 1u);
 }
 
+TEST_F(LocationEffectTest, ASecondTeleportLeavesAUnitThatIsAwayAlone) {
+  Unit* source = Target("Caster", "ALLY", -5);
+  Unit* walker = Walker("Walker", 9);
+  auto* tp = Template<LocationEffect>(
+      {{"name", "Blink"}, {"components", {{{"type", "Teleport"}, {"distance", 3}, {"teleportTime", 1}}}}});
+  UnitEffect::Create(tp, source, walker);
+  Step(20);
+  int next = MoverOf(walker).nextWayPoint;
+  UnitEffect::Create(tp, source, walker);  // while it is away
+  LocationEffect::Create(tp, walker, Vector3{15, 0, 0});  // nor may it blink itself
+  EXPECT_EQ(Active("Blink").size(), 1u);
+  EXPECT_EQ(MoverOf(walker).nextWayPoint, next);
+  EXPECT_EQ(MoverOf(walker).wayPoints.size(), 21u);
+  Step(30);  // the first one's time is up
+  EXPECT_EQ(walker->GetTransform().GetLocalScale(), Vector3::One());
+  EXPECT_FLOAT_EQ(HealthOf(walker).hpLockRatio, 0);
+  EXPECT_FLOAT_EQ(walker->GetMoveSpeed(), 2);
+  EXPECT_TRUE(Active("Blink").empty());
+  // Back in the world, it can be sent away again.
+  next = MoverOf(walker).nextWayPoint;
+  UnitEffect::Create(tp, source, walker);
+  EXPECT_EQ(MoverOf(walker).nextWayPoint, next - 3);
+  EXPECT_EQ(walker->GetTransform().GetLocalScale(), Vector3::Zero());
+}
+
 TEST_F(LocationEffectTest, SelfTeleportTakesTheSourceToThePoint) {
   struct Case {
     bool restoreWayPoints;

@@ -108,6 +108,8 @@ TEST_F(ProjectileTest, ParabolicShotsSolveHeightAndSpeedLaunches) {
       // Up to 2 above the launch and down again: twice sqrt(2 h / g).
       {"apex 2, steep", {{"height", 2}, {"bigAngle", true}}, {4, 0, 0}, true, 2 * std::sqrt(0.4f)},
       {"apex 2, target 3 up", {{"height", 2}, {"bigAngle", true}}, {4, 3, 0}, false, 0},
+      // The low root for a target below the launch point is already past.
+      {"apex 2, low, target 1 down", {{"height", 2}}, {4, -1, 0}, true, (std::sqrt(40.0f) - std::sqrt(60.0f)) / 10},
       // Range 4 at speed 10: sin 2a = 0.4, flight 4 / (10 cos a).
       {"speed 10, flat", {{"speed", 10}}, {0, 0, 4}, true, 0.408621f},
       {"speed 10, steep", {{"speed", 10}, {"bigAngle", true}}, {0, 0, 4}, true, 1.957813f},
@@ -151,6 +153,14 @@ TEST_F(ProjectileTest, ParabolicShellLandsAfterItsFlightTimeOrNotAtAll) {
   EXPECT_EQ(ObjectPool::FreeCount(shot), 1u);
   Step(100);
   EXPECT_TRUE(Firings().empty());
+
+  // The low solution at a point on the same level takes no time: the shell
+  // still lands, on its first step.
+  shell["bigAngle"] = false;
+  Shot(shell)->Create(source, Vector3{4, 0, 0});
+  EXPECT_EQ(StepUntil([] { return !Firings().empty(); }), 1);
+  ASSERT_EQ(FiringNames(), std::vector<std::string>{"Miss:Source>-"});
+  EXPECT_LT(Vector3::Distance(Firings()[0].at, {4, 0, 0}), 1e-5f);
 }
 
 TEST_F(ProjectileTest, MaxInstancesLimitsTheCopiesInFlightPerSource) {
