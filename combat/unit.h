@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/float_attribute.h"
+#include "combat/stat_list.h"
 #include "combat/states/state_type.h"
 #include "combat/team.h"
 #include "engine/core/event.h"
@@ -128,20 +129,7 @@ class Unit : public Engine::Behaviour {
     v("team", team_);
     v("immunities", immunities);
     v("namedEffects", namedEffects);
-    v("maxLife", maxLife);
-    v("lifeRegen", lifeRegen);
-    v("maxShield", maxShield);
-    v("shieldRegen", shieldRegen);
-    v("physicalArmor", physicalArmor);
-    v("magicalArmor", magicalArmor);
-    v("moveSpeed", moveSpeed);
-    v("castSpeed", castSpeed);
-    v("playSpeed", playSpeed);
-    v("baseRange", baseRange);
-    v("dodgeChance", dodgeChance);
-    v("missChance", missChance);
-    v("normalDamage", normalDamage);
-    v("specialDamage", specialDamage);
+    ForEachStat([&v](const char* name, auto& stat) { v(name, stat); }, *this);
   }
 
  protected:

@@ -3,6 +3,7 @@
 // order they are applied and removed. Stat buffs and stat effects list them
 // among their own fields (Visit), so content names each stat directly.
 #include "combat/float_attribute.h"
+#include "combat/stat_list.h"
 
 namespace Varnok::Combat {
 
@@ -30,20 +31,7 @@ struct StatModifiers {
 
   template <class V>
   void Visit(V& v) {
-    v("maxLife", maxLife);
-    v("lifeRegen", lifeRegen);
-    v("maxShield", maxShield);
-    v("shieldRegen", shieldRegen);
-    v("physicalArmor", physicalArmor);
-    v("magicalArmor", magicalArmor);
-    v("moveSpeed", moveSpeed);
-    v("castSpeed", castSpeed);
-    v("playSpeed", playSpeed);
-    v("baseRange", baseRange);
-    v("dodgeChance", dodgeChance);
-    v("missChance", missChance);
-    v("normalDamage", normalDamage);
-    v("specialDamage", specialDamage);
+    ForEachStat([&v](const char* name, auto& stat) { v(name, stat); }, *this);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/stat_list.h"
 #include "combat/unit.h"
 #include "engine/core/ref.h"
 #include "scripting/trigger.h"
@@ -52,20 +53,7 @@ struct HeroGrowthAttributes {
 
   template <class V>
   void Fields(V& v) {
-    v("maxLife", maxLife);
-    v("lifeRegen", lifeRegen);
-    v("maxShield", maxShield);
-    v("shieldRegen", shieldRegen);
-    v("physicalArmor", physicalArmor);
-    v("magicalArmor", magicalArmor);
-    v("moveSpeed", moveSpeed);
-    v("castSpeed", castSpeed);
-    v("playSpeed", playSpeed);
-    v("baseRange", baseRange);
-    v("dodgeChance", dodgeChance);
-    v("missChance", missChance);
-    v("normalDamage", normalDamage);
-    v("specialDamage", specialDamage);
+    Combat::ForEachStat([&v](const char* name, auto& stat) { v(name, stat); }, *this);
   }
 };
 
