@@ -22,15 +22,8 @@ RangedAttack::~RangedAttack() = default;
 void RangedAttack::Awake() {
   targets_.resize(kMaxTargets);
   // A filter that failed to build must not turn into "shoot everyone".
-  try {
-    if (const Utils::FilterExpression* f = targetFilter.Get()) filter_ = f->Build();
-    if (const Utils::SorterExpression* s = targetSorter.Get()) sorter_ = s->Build();
-  } catch (const std::exception& e) {
-    searchBroken_ = true;
-    filter_.reset();
-    sorter_.reset();
-    Engine::Log::Error(fmt::format("{} never fires: {}", GetType().name, e.what()), GetSceneObject());
-  }
+  std::string error = search_.Build(targetFilter.Get(), targetSorter.Get());
+  if (!error.empty()) Engine::Log::Error(fmt::format("{} never fires: {}", GetType().name, error), GetSceneObject());
 }
 
 bool RangedAttack::CanCast() {
@@ -38,10 +31,10 @@ bool RangedAttack::CanCast() {
   Unit* u = unit_.Get();
   StateType state = u->GetState();
   if (state != StateType::DEFAULT && !(castWhileMoving && state == StateType::MOVING)) return false;
-  if (searchBroken_) return false;
+  if (search_.broken) return false;
   int limit = maxTargets + (excludeSelf && maxTargets > 0 ? 1 : 0);
   int n = Utils::SearchUtils::FindInRange(u, u->GetTransform().GetPosition(), u->GetBaseRange() + range, limit,
-                                          filter_.get(), sorter_.get());
+                                          search_.filter.get(), search_.sorter.get());
   count_ = 0;
   for (int i = 0; i < n && count_ < kMaxTargets; ++i) {
     Unit* found = Utils::SearchUtils::results[static_cast<size_t>(i)];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "abilities/built_search.h"
 #include "abilities/filter_expression.h"
 #include "abilities/sorter_expression.h"
 #include "abilities/spell.h"
@@ -35,8 +36,8 @@ class RangedAttack : public AutoSpell {
   // The targets CanCast chose, in search order.
   int GetCount() const { return count_; }
   Unit* GetTarget(int i) const { return i >= 0 && i < count_ ? targets_[static_cast<size_t>(i)].Get() : nullptr; }
-  const Utils::UnitFilter* GetFilter() const { return filter_.get(); }
-  Utils::UnitSorter* GetSorter() const { return sorter_.get(); }
+  const Utils::UnitFilter* GetFilter() const { return search_.filter.get(); }
+  Utils::UnitSorter* GetSorter() const { return search_.sorter.get(); }
 
   template <class V>
   void Fields(V& v) {
@@ -53,9 +54,7 @@ class RangedAttack : public AutoSpell {
  protected:
   void Awake() override;
 
-  std::unique_ptr<Utils::UnitFilter> filter_;
-  std::unique_ptr<Utils::UnitSorter> sorter_;
-  bool searchBroken_ = false;  // the filter or sorter failed to build
+  Utils::BuiltSearch search_;
   int count_ = 0;
   std::vector<Engine::Ref<Unit>> targets_;
 };

@@ -24,15 +24,8 @@ TrackingAttack::~TrackingAttack() = default;
 
 void TrackingAttack::Awake() {
   count_ = 0;
-  try {
-    if (const Utils::FilterExpression* f = targetFilter.Get()) filter_ = f->Build();
-    if (const Utils::SorterExpression* s = targetSorter.Get()) sorter_ = s->Build();
-  } catch (const std::exception& e) {
-    searchBroken_ = true;
-    filter_.reset();
-    sorter_.reset();
-    Engine::Log::Error(fmt::format("TrackingAttack never fires: {}", e.what()), GetSceneObject());
-  }
+  std::string error = search_.Build(targetFilter.Get(), targetSorter.Get());
+  if (!error.empty()) Engine::Log::Error(fmt::format("TrackingAttack never fires: {}", error), GetSceneObject());
 }
 
 bool TrackingAttack::CanCast() {
@@ -40,9 +33,9 @@ bool TrackingAttack::CanCast() {
   Unit* u = unit_.Get();
   double now = Engine::Time::GameTime();
   if (count_ == 0) {
-    if (searchBroken_) return false;
+    if (search_.broken) return false;
     int n = Utils::SearchUtils::FindInRange(u, u->GetTransform().GetPosition(), u->GetBaseRange() + range, 1,
-                                            filter_.get(), sorter_.get());
+                                            search_.filter.get(), search_.sorter.get());
     if (n <= 0) return false;
     count_ = 1;
     target_ = Utils::SearchUtils::results[0];

@@ -5,6 +5,7 @@
 // next poll.
 #include <memory>
 
+#include "abilities/built_search.h"
 #include "abilities/filter_expression.h"
 #include "abilities/sorter_expression.h"
 #include "abilities/spell.h"
@@ -47,9 +48,7 @@ class TrackingAttack : public AutoSpell {
   void Awake() override;
 
  private:
-  std::unique_ptr<Utils::UnitFilter> filter_;
-  std::unique_ptr<Utils::UnitSorter> sorter_;
-  bool searchBroken_ = false;
+  Utils::BuiltSearch search_;
   int count_ = 0;
   Engine::Ref<Unit> target_;
   double trackingStartTime_ = 0;

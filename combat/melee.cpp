@@ -28,15 +28,8 @@ void Melee::Awake() {
   targetOf_.reserve(4);
   // A filter that failed to build must not turn into "accept everyone":
   // such a unit does not search at all.
-  try {
-    if (const Utils::FilterExpression* f = targetFilter.Get()) filter_ = f->Build();
-    if (const Utils::SorterExpression* s = targetSorter.Get()) sorter_ = s->Build();
-  } catch (const std::exception& e) {
-    searchBroken_ = true;
-    filter_.reset();
-    sorter_.reset();
-    Engine::Log::Error(fmt::format("Melee does not search: {}", e.what()), GetSceneObject());
-  }
+  std::string error = search_.Build(targetFilter.Get(), targetSorter.Get());
+  if (!error.empty()) Engine::Log::Error(fmt::format("Melee does not search: {}", error), GetSceneObject());
 }
 
 void Melee::SetTarget(Unit* target) { target_ = target; }
@@ -92,7 +85,7 @@ bool Melee::IsNearTarget() {
 }
 
 void Melee::FixedUpdate() {
-  if (findInterval == 0.0f || searchBroken_) return;
+  if (findInterval == 0.0f || search_.broken) return;
   Unit* self = unit_.Get();
   if (!self) return;
   // Attackers destroyed without letting go no longer count.
@@ -112,7 +105,7 @@ void Melee::FixedUpdate() {
     Engine::Vector3 last = mover->GetWayPoint(static_cast<int>(mover->wayPoints.size()) - 1);
     if (Engine::Vector3::Distance(centre, last) < 2.0f * findRange) centre = last;
   }
-  int found = Utils::SearchUtils::FindInRange(self, centre, findRange, 1, filter_.get(), sorter_.get());
+  int found = Utils::SearchUtils::FindInRange(self, centre, findRange, 1, search_.filter.get(), search_.sorter.get());
   if (found > 0) TargetFoundEvent.Raise(Utils::SearchUtils::results[0]);
 }
 

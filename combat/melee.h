@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "abilities/built_search.h"
 #include "abilities/filter_expression.h"
 #include "abilities/sorter_expression.h"
 #include "engine/core/event.h"
@@ -55,8 +56,8 @@ class Melee : public Engine::Behaviour {
   // Live attackers only.
   int CountTargetOf() const;
   double GetLastFindTime() const { return lastFindTime_; }
-  const Utils::Filter<Unit>* GetFilter() const { return filter_.get(); }
-  Utils::Sorter<Unit>* GetSorter() const { return sorter_.get(); }
+  const Utils::Filter<Unit>* GetFilter() const { return search_.filter.get(); }
+  Utils::Sorter<Unit>* GetSorter() const { return search_.sorter.get(); }
 
   template <class V>
   void Fields(V& v) {
@@ -77,9 +78,7 @@ class Melee : public Engine::Behaviour {
 
  private:
   Engine::Ref<Unit> unit_;
-  std::unique_ptr<Utils::Filter<Unit>> filter_;
-  std::unique_ptr<Utils::Sorter<Unit>> sorter_;
-  bool searchBroken_ = false;  // the filter or sorter failed to build
+  Utils::BuiltSearch search_;
   double lastFindTime_ = 0;
   Engine::Ref<Unit> target_;
   std::vector<Engine::Ref<Unit>> targetOf_;

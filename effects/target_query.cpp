@@ -42,24 +42,17 @@ TargetQuery::~TargetQuery() = default;
 
 bool TargetQuery::Ready(const Utils::FilterExpression* filter, const Utils::SorterExpression* sorter,
                         const Engine::SceneObject* context) {
-  if (built_) return !broken_;
+  if (built_) return !search_.broken;
   built_ = true;
-  try {
-    if (filter) filter_ = filter->Build();
-    if (sorter) sorter_ = sorter->Build();
-  } catch (const std::exception& e) {
-    broken_ = true;
-    filter_.reset();
-    sorter_.reset();
-    Engine::Log::Error(fmt::format("search finds nobody: {}", e.what()), context);
-  }
-  return !broken_;
+  std::string error = search_.Build(filter, sorter);
+  if (!error.empty()) Engine::Log::Error(fmt::format("search finds nobody: {}", error), context);
+  return !search_.broken;
 }
 
 int TargetQuery::Find(Unit* source, Engine::Vector3 pos, float range, int limit, FoundUnits& out) {
   out.Clear();
-  if (broken_) return 0;
-  int n = Utils::SearchUtils::FindInRange(source, pos, range, limit, filter_.get(), sorter_.get());
+  if (search_.broken) return 0;
+  int n = Utils::SearchUtils::FindInRange(source, pos, range, limit, search_.filter.get(), search_.sorter.get());
   for (int i = 0; i < n; ++i) out.Add(Utils::SearchUtils::results[static_cast<size_t>(i)]);
   return n;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "abilities/built_search.h"
 #include "abilities/filter_expression.h"
 #include "abilities/sorter_expression.h"
 #include "engine/core/math.h"
@@ -49,10 +50,8 @@ class TargetQuery {
   int Find(Unit* source, Engine::Vector3 pos, float range, int limit, FoundUnits& out);
 
  private:
-  std::unique_ptr<Utils::UnitFilter> filter_;
-  std::unique_ptr<Utils::UnitSorter> sorter_;
+  Utils::BuiltSearch search_;
   bool built_ = false;
-  bool broken_ = false;
 };
 
 }  // namespace Varnok::Combat::Effects
