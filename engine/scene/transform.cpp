@@ -16,21 +16,16 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::vector<Transform*>* list = nullptr;
-  std::vector<Transform*> roots;
   if (parent_) {
-    list = &parent_->children_;
-  } else if (Scene* s = GetSceneObject()->GetScene()) {
-    int i = 0;
-    for (SceneObject* r : s->GetRootObjects()) {
-      if (r == GetSceneObject()) return i;
-      ++i;
-    }
-    return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return it == parent_->children_.end() ? 0 : static_cast<int>(it - parent_->children_.begin());
   }
-  if (!list) return 0;
-  auto it = std::find(list->begin(), list->end(), this);
-  return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+  if (Scene* s = GetSceneObject()->GetScene()) {
+    const auto& roots = s->GetRootObjects();
+    auto it = std::find(roots.begin(), roots.end(), GetSceneObject());
+    return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+  }
+  return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
