@@ -7,13 +7,13 @@
 
 namespace Varnok::App {
 
-Command::Command(CommandSpec def) {
+Command::Command(CommandDefinition def) {
   All().push_back(std::move(def));
-  std::sort(All().begin(), All().end(), [](const CommandSpec& a, const CommandSpec& b) { return a.name < b.name; });
+  std::sort(All().begin(), All().end(), [](const CommandDefinition& a, const CommandDefinition& b) { return a.name < b.name; });
 }
 
-std::vector<CommandSpec>& Command::All() {
-  static std::vector<CommandSpec> all;
+std::vector<CommandDefinition>& Command::All() {
+  static std::vector<CommandDefinition> all;
   return all;
 }
 

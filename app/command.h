@@ -13,7 +13,7 @@
 
 namespace Varnok::App {
 
-struct OptionSpec {
+struct OptionDefinition {
   enum Kind { kPositional, kValue, kFlag };
   Kind kind;
   std::string name;  // "SCENE", "--seconds"
@@ -23,14 +23,14 @@ struct OptionSpec {
   std::string shortName;  // "-o"
 };
 
-inline OptionSpec Positional(std::string name, std::string help, bool required = true) {
-  return {OptionSpec::kPositional, std::move(name), std::move(help), "", required, ""};
+inline OptionDefinition Positional(std::string name, std::string help, bool required = true) {
+  return {OptionDefinition::kPositional, std::move(name), std::move(help), "", required, ""};
 }
-inline OptionSpec Option(std::string name, std::string help, std::string defaultValue = "", std::string shortName = "") {
-  return {OptionSpec::kValue, std::move(name), std::move(help), std::move(defaultValue), false, std::move(shortName)};
+inline OptionDefinition Option(std::string name, std::string help, std::string defaultValue = "", std::string shortName = "") {
+  return {OptionDefinition::kValue, std::move(name), std::move(help), std::move(defaultValue), false, std::move(shortName)};
 }
-inline OptionSpec Flag(std::string name, std::string help) {
-  return {OptionSpec::kFlag, std::move(name), std::move(help), "", false, ""};
+inline OptionDefinition Flag(std::string name, std::string help) {
+  return {OptionDefinition::kFlag, std::move(name), std::move(help), "", false, ""};
 }
 
 // Parsed values by option name ("SCENE", "--seconds"); flags read "1" when given.
@@ -45,17 +45,17 @@ class Args {
   std::vector<std::string> settingOverrides;  // global --set KEY=VALUE
 };
 
-struct CommandSpec {
+struct CommandDefinition {
   std::string name;
   std::string description;
-  std::vector<OptionSpec> options;
+  std::vector<OptionDefinition> options;
   std::function<int(const Args&)> run;
 };
 
 class Command {
  public:
-  explicit Command(CommandSpec def);
-  static std::vector<CommandSpec>& All();
+  explicit Command(CommandDefinition def);
+  static std::vector<CommandDefinition>& All();
 };
 
 // A usage error: printed with the command's help hint, exit code 2.

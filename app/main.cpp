@@ -19,18 +19,18 @@ int main(int argc, char** argv) {
   app.add_option("--set", overrides, "override one setting, KEY=VALUE (VALUE as JSON or text); repeatable");
 
   struct Bound {
-    const CommandSpec* def;
+    const CommandDefinition* def;
     CLI::App* sub;
     std::map<std::string, std::string> values;
     std::map<std::string, bool> flags;
   };
   std::vector<std::unique_ptr<Bound>> bound;
-  for (const CommandSpec& def : Command::All()) {
+  for (const CommandDefinition& def : Command::All()) {
     auto b = std::make_unique<Bound>();
     b->def = &def;
     b->sub = app.add_subcommand(def.name, def.description);
-    for (const OptionSpec& o : def.options) {
-      if (o.kind == OptionSpec::kFlag) {
+    for (const OptionDefinition& o : def.options) {
+      if (o.kind == OptionDefinition::kFlag) {
         b->flags[o.name] = false;
         b->sub->add_flag(o.name, b->flags[o.name], o.help);
         continue;
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   for (auto& b : bound) {
     if (!b->sub->parsed()) continue;
     Args args;
-    for (const OptionSpec& o : b->def->options) {
-      if (o.kind == OptionSpec::kFlag) {
+    for (const OptionDefinition& o : b->def->options) {
+      if (o.kind == OptionDefinition::kFlag) {
         if (b->flags[o.name]) args.values_[o.name] = "1";
       } else if (b->sub->count(o.name) > 0 || !o.defaultValue.empty()) {
         args.values_[o.name] = b->values[o.name];

@@ -125,7 +125,7 @@ void Actor::LookAt(Vector3 pos) {
   Vector3 d = pos - GetTransform().GetPosition();
   float length = d.Magnitude();
   float angle = 0.0f;
-  if (length >= 1e-15f) angle = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::Mathf::Rad2Deg;
+  if (length >= 1e-15f) angle = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::FloatMath::Rad2Deg;
 
   if (!animationPlayers_.empty()) {
     auto index = static_cast<size_t>(std::floor(angle / 180.1f * static_cast<float>(animationPlayers_.size())));

@@ -11,7 +11,7 @@ struct FloatAttribute {
   float baseValue = 0;
   float delta = 0;
   float scale = 1;
-  Engine::Vector2 bounds{0.0f, Engine::Mathf::Infinity};  // x lower, y upper
+  Engine::Vector2 bounds{0.0f, Engine::FloatMath::Infinity};  // x lower, y upper
   Engine::Event<float> ChangedEvent;  // raised with the actual value
 
   FloatAttribute() = default;

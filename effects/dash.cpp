@@ -54,7 +54,7 @@ void Dash::FixedUpdate() {
     return;
   }
   if (Unit* u = sourceUnit.Get()) {
-    float t = totalTime > 0.0f ? Engine::Mathf::Clamp01(remainingTime / totalTime) : 0.0f;
+    float t = totalTime > 0.0f ? Engine::FloatMath::Clamp01(remainingTime / totalTime) : 0.0f;
     u->GetTransform().SetPosition(endPosition + (startPosition - endPosition) * t);
   }
 }

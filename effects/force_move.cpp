@@ -66,7 +66,7 @@ void ForceMove::FixedUpdate() {
     return;
   }
   if (Unit* u = targetUnit.Get()) {
-    float t = Engine::Mathf::Clamp01(remainingTime / duration);
+    float t = Engine::FloatMath::Clamp01(remainingTime / duration);
     u->GetTransform().SetPosition(endPosition + (startPosition - endPosition) * t);
   }
 }

@@ -96,7 +96,7 @@ void Lightning::Redraw() {
     line->SetPointCount(points);
     line->SetPoint(0, sourceLocation);
     for (int k = 1; k < n; ++k) {
-      float f = Engine::Mathf::Clamp01(static_cast<float>(k) / static_cast<float>(n + 1));
+      float f = Engine::FloatMath::Clamp01(static_cast<float>(k) / static_cast<float>(n + 1));
       float x = random.Range(-randomWidth, randomWidth);
       float y = random.Range(-randomWidth, randomWidth);
       float z = random.Range(-randomWidth, randomWidth);

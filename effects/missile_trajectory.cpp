@@ -24,7 +24,7 @@ bool MissileTrajectory::GetTangentPoint(float dx, float dy, bool ccw, float& ang
   }
   float alpha = std::asin(r / d);
   float beta = std::atan2(dy, dx);
-  angle = ccw ? -(alpha + beta) : alpha - beta + Engine::Mathf::PI;
+  angle = ccw ? -(alpha + beta) : alpha - beta + Engine::FloatMath::PI;
   offset = {r * std::sin(angle), r * std::cos(angle), 0.0f};
   return true;
 }

@@ -15,7 +15,7 @@ VARNOK_DEFINE_TYPE(OrbitalTrajectory)
 
 using Engine::Quaternion;
 using Engine::Vector3;
-namespace Mathf = Engine::Mathf;
+namespace FloatMath = Engine::FloatMath;
 
 OrbitalTrajectory::OrbitalTrajectory() = default;
 OrbitalTrajectory::~OrbitalTrajectory() = default;
@@ -36,12 +36,12 @@ void OrbitalTrajectory::OnActivate() {
   radius = std::sqrt(dx * dx + dz * dz);
   // The turn about the up axis that takes +x toward the target (a positive
   // turn takes +x toward -z), then half a turn more.
-  float yaw = radius > 1e-5f ? std::atan2(-dz, dx) * Mathf::Rad2Deg : 0.0f;
+  float yaw = radius > 1e-5f ? std::atan2(-dz, dx) * FloatMath::Rad2Deg : 0.0f;
   if (yaw < 0.0f) yaw += 360.0f;
   angle = yaw + 180.0f;
   if (lockRotation) FaceCamera(Quaternion::AngleAxis(angle, Vector3::Up()) * Vector3(0, 0, -1));
   // The time to travel effectRange along the orbit, whichever way it turns.
-  float speedAlong = radius * angularSpeed * Mathf::Deg2Rad;
+  float speedAlong = radius * angularSpeed * FloatMath::Deg2Rad;
   interval = speedAlong != 0.0f ? effectRange / std::fabs(speedAlong) : std::numeric_limits<float>::infinity();
   remainingTime = 0.0f;
   elapsedTime = 0.0f;

@@ -76,7 +76,7 @@ void SpawnUnits::Create(Unit* source, Vector3 target) {
   for (int i = 0; i < count; ++i) {
     Vector3 p = target;
     if (count >= 2) {
-      float theta = static_cast<float>(i) * 360.0f / static_cast<float>(count) * Engine::Mathf::Deg2Rad;
+      float theta = static_cast<float>(i) * 360.0f / static_cast<float>(count) * Engine::FloatMath::Deg2Rad;
       p = target + Vector3(std::cos(theta), 0.0f, -std::sin(theta)) * radius;
     }
     Unit* spawned = NewUnit(p);
@@ -86,7 +86,7 @@ void SpawnUnits::Create(Unit* source, Vector3 target) {
       if (from) {
         mover->wayPoints = CopiedPath(*from);
         int nearest = 0;
-        float best = Engine::Mathf::Infinity;
+        float best = Engine::FloatMath::Infinity;
         for (int j = 0; j < static_cast<int>(mover->wayPoints.size()); ++j) {
           float d = (mover->GetWayPoint(j) - p).SqrMagnitude();
           if (d < best) {

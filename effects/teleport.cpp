@@ -81,7 +81,7 @@ void Teleport::OnEnable() {
     if (Components::Mover* mover = u->GetMover()) {
       if (restoreWayPoints) {
         int nearest = 0;
-        float best = Engine::Mathf::Infinity;
+        float best = Engine::FloatMath::Infinity;
         for (int j = 0; j < static_cast<int>(mover->wayPoints.size()); ++j) {
           float d = (mover->GetWayPoint(j) - targetLocation).SqrMagnitude();
           if (d < best) {

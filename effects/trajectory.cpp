@@ -139,7 +139,7 @@ void Trajectory::FaceCamera(Vector3 v) {
   if (const Engine::Camera* cam = Engine::Camera::Main()) {
     Vector3 f = cam->GetForward();
     float ff = Vector3::Dot(f, f);
-    if (ff >= Engine::Mathf::Epsilon) w = v - f * (Vector3::Dot(f, v) / ff);
+    if (ff >= Engine::FloatMath::Epsilon) w = v - f * (Vector3::Dot(f, v) / ff);
   }
   float m = w.Magnitude();
   Quaternion q = m <= 1e-5f ? Quaternion::Identity() : FromToRotation(Vector3::Right(), w / m);

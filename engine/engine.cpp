@@ -80,7 +80,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
   wallStart_ = WallSeconds();
   assets_ = &NewScene("(assets)");
-  persistent_ = &NewScene("DontDestroyOnLoad");
+  persistent_ = &NewScene("KeptAcrossScenes");
   persistent_->loaded_ = true;
   active_ = &NewScene("Untitled");
   active_->loaded_ = true;

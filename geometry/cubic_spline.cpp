@@ -41,7 +41,7 @@ Vector2 CubicSpline::Normal(int i, float t) const {
 
 float CubicSpline::Width(int i, float t) const {
   float w0 = nodes_[i]->GetWidth();
-  return w0 + Engine::Mathf::Clamp01(t) * (nodes_[i + 1]->GetWidth() - w0);
+  return w0 + Engine::FloatMath::Clamp01(t) * (nodes_[i + 1]->GetWidth() - w0);
 }
 
 std::optional<Points> CubicSpline::Draw(float interval, float offset, int startNode, int stopNode) const {
@@ -58,7 +58,7 @@ std::optional<Points> CubicSpline::Draw(float interval, float offset, int startN
   Vector2 ribQ, ribC;  // the last kept rib, from the offset point to the curve
   for (int i = startNode; i <= stopNode - 2; ++i) {
     float length = Vector2::Distance(nodes_[i]->GetPosition(), nodes_[i + 1]->GetPosition());
-    if (length < Engine::Mathf::Epsilon) continue;
+    if (length < Engine::FloatMath::Epsilon) continue;
     for (float s = 0.0f; s < length; s += interval) {
       float t = s / length;
       Vector2 c = Point(i, t);

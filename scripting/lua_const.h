@@ -17,7 +17,7 @@ struct LuaConst {
   static std::string zbsDir() { return luaResDir() + "/mobdebug/"; }
   // Editor-time source directories under the application data directory.
   static std::string luaDir();
-  static std::string toluaDir();
+  static std::string bindingsDir();
 };
 
 }  // namespace Varnok::Lua

@@ -47,7 +47,7 @@ Engine::Component* FindActive(const Engine::TypeInfo& type, int& count) {
 
 Engine::SceneObject* CreateHolder(const std::string& name) {
   Engine::SceneObject* holder = Engine::SceneObject::Create(name);
-  Engine::SceneManager::DontDestroyOnLoad(holder);
+  Engine::SceneManager::KeepAcrossScenes(holder);
   return holder;
 }
 

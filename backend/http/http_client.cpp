@@ -120,7 +120,7 @@ void HttpClient::Awake() {
     Object::Destroy(GetSceneObject());
     return;
   }
-  Varnok::Engine::SceneManager::DontDestroyOnLoad(GetSceneObject());
+  Varnok::Engine::SceneManager::KeepAcrossScenes(GetSceneObject());
   BackendSettings settings = BackendSettings::FromSettings();
   _rpcUrl = settings.rpcUrl;
   _store = settings.store;

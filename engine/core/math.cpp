@@ -19,7 +19,7 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
 Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
   Vector3 n = axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
-  float half = angleDeg * Mathf::Deg2Rad * 0.5f;
+  float half = angleDeg * FloatMath::Deg2Rad * 0.5f;
   float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
@@ -68,7 +68,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
+  t = FloatMath::Clamp01(t);
   float d = Dot(a, b);
   if (d < 0.0f) {
     b = {-b.x, -b.y, -b.z, -b.w};
@@ -86,7 +86,7 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   float d = std::fmin(std::fabs(Dot(a, b)), 1.0f);
-  return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+  return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * FloatMath::Rad2Deg;
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {

@@ -8,7 +8,7 @@
 
 namespace Varnok::Engine {
 
-namespace Mathf {
+namespace FloatMath {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
@@ -34,7 +34,7 @@ inline float DeltaAngle(float current, float target) {
   return d > 180.0f ? d - 360.0f : d;
 }
 inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
-}  // namespace Mathf
+}  // namespace FloatMath
 
 struct Vector2 {
   float x = 0, y = 0;
@@ -52,7 +52,7 @@ struct Vector2 {
   static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   static float Distance(Vector2 a, Vector2 b) { return Vector2(a.x - b.x, a.y - b.y).Magnitude(); }
   static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-    t = Mathf::Clamp01(t);
+    t = FloatMath::Clamp01(t);
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
   static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDelta);
@@ -90,7 +90,7 @@ struct Vector3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, FloatMath::Clamp01(t)); }
   static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
   }
@@ -158,7 +158,7 @@ struct Color {
   static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
   static Color Lerp(Color a, Color b, float t) {
-    t = Mathf::Clamp01(t);
+    t = FloatMath::Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
   }
   constexpr bool operator==(const Color&) const = default;

@@ -203,7 +203,7 @@ HttpTransport& HttpTransport::Instance() {
   if (HttpTransport* t = Current().Get()) return *t;
   if (!Engine::TryCurrent()) throw std::logic_error("HttpTransport: no engine is running");
   SceneObject* obj = SceneObject::Create("HttpTransport");
-  SceneManager::DontDestroyOnLoad(obj);
+  SceneManager::KeepAcrossScenes(obj);
   auto* t = obj->AddComponent<HttpTransport>();
   Current() = t;
   return *t;

@@ -12,7 +12,7 @@ namespace Varnok::Engine {
 VARNOK_DEFINE_TYPE_NAMED(Mesh, "Varnok.Engine.Mesh")
 
 Color32 Color32::From(Color c) {
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(FloatMath::Clamp01(v) * 255.0f)); };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 

@@ -60,7 +60,7 @@ class SceneManager {
   static Scene& LoadSceneNow(const std::string& address, LoadSceneMode mode = LoadSceneMode::Single);
   static void UnloadScene(Scene& scene);
   // Moves a root object (and its tree) to the scene that survives scene loads.
-  static void DontDestroyOnLoad(SceneObject* obj);
+  static void KeepAcrossScenes(SceneObject* obj);
 
   // Fills a new scene from content; set by the content catalog.
   using SceneSource = std::function<void(Scene& scene, const std::string& address)>;

@@ -48,7 +48,7 @@ void SceneManager::UnloadScene(Scene& scene) {
   e.UnloadNow(scene);
 }
 
-void SceneManager::DontDestroyOnLoad(SceneObject* obj) {
+void SceneManager::KeepAcrossScenes(SceneObject* obj) {
   if (!obj) return;
   Engine& e = Engine::Current();
   SceneObject* root = obj->GetTransform().GetRoot()->GetSceneObject();

@@ -352,7 +352,7 @@ TEST_F(LifecycleTest, RefReadsNullAfterDestroyAtFrameEnd) {
 TEST_F(LifecycleTest, SceneLoadReplacesAndKeepsPersistentObjects) {
   SceneObject* keep = Spawn(R"({"name": "Keep", "components": [{"type": "Recorder"}]})");
   SceneObject* lose = Spawn(R"({"name": "Lose", "components": [{"type": "Recorder"}]})");
-  Engine::SceneManager::DontDestroyOnLoad(keep);
+  Engine::SceneManager::KeepAcrossScenes(keep);
   Engine::Ref<SceneObject> keepRef(keep), loseRef(lose);
   int unloaded = 0;
   Engine::SceneManager::SceneUnloaded().Add(Engine::Delegate<Engine::Scene&>::Lambda([&](Engine::Scene&) { ++unloaded; }));

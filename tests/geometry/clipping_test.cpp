@@ -36,7 +36,7 @@ TEST(ClipCoordinatesTest, WorldUnitsTimesAThousandTruncatedTowardZero) {
     EXPECT_EQ(q.Y, c.y) << c.p.y;
   }
   EXPECT_EQ(Utils::FromIntPoint(ClipperLib::IntPoint(1500, -2)), Vector2(1.5f, -0.002f));
-  EXPECT_THROW(Utils::ToIntPoint({Engine::Mathf::Infinity, 0}), std::domain_error);
+  EXPECT_THROW(Utils::ToIntPoint({Engine::FloatMath::Infinity, 0}), std::domain_error);
   EXPECT_THROW(Utils::ToIntPoint({0, NAN}), std::domain_error);
 }
 
@@ -115,7 +115,7 @@ TEST_F(RegionClipTest, IslandsInHolesComeBeforeThePolygonAroundThem) {
 }
 
 TEST_F(RegionClipTest, BadCoordinatesLeaveThePolygonsAlone) {
-  EXPECT_THROW(region->Join({{0, 0}, {Engine::Mathf::Infinity, 0}, {0, 1}}), std::domain_error);
+  EXPECT_THROW(region->Join({{0, 0}, {Engine::FloatMath::Infinity, 0}, {0, 1}}), std::domain_error);
   ASSERT_EQ(region->polygons.size(), 1u);
   EXPECT_NEAR(FilledArea(region->polygons), 100, 1e-6);
 }

@@ -61,7 +61,7 @@ TEST_F(RegionMeshTest, BodyTriangulationCoversConcavePolygonsExactly) {
   Points comb = {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {8, 1}, {6, 1}, {6, 5}, {5, 5}, {5, 1}, {3, 1}, {3, 5}, {2, 5}, {2, 1}, {1, 1}, {1, 5}, {0, 5}};
   Points star;
   for (int k = 0; k < 10; ++k) {
-    float a = -k * Engine::Mathf::PI / 5, r = k % 2 ? 2.0f : 5.0f;
+    float a = -k * Engine::FloatMath::PI / 5, r = k % 2 ? 2.0f : 5.0f;
     star.push_back({20 + r * std::cos(a), r * std::sin(a)});
   }
   auto* body = Make<Geometry::RegionBody>();

@@ -109,7 +109,7 @@ TEST(CubicSplineTest, HairpinDropsInnerEdgePointsWhoseRibsCross) {
 TEST(CircleTest, DrawsFromStartAngleInArcSteps) {
   Geometry::Circle circle({1, 1}, 2);
   EXPECT_FALSE(circle.Draw(1, 1.0f, 1.0f));
-  auto half = circle.Draw(1, 0, Engine::Mathf::PI);
+  auto half = circle.Draw(1, 0, Engine::FloatMath::PI);
   ASSERT_TRUE(half);
   ASSERT_EQ(half->size(), 7u);  // angles 0, 0.5, ... 3.0
   for (size_t k = 0; k < half->size(); ++k) {
