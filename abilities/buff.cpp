@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "combat/health.h"
 #include "combat/timing.h"
 #include "combat/unit.h"

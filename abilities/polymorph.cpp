@@ -14,17 +14,17 @@ namespace {
 const std::string kModel = "Model";
 
 // The first direct child named "Model" that carries an animation player.
-AnimationPlayer* FindModel(Engine::Transform& node) {
+Engine::AnimationPlayer* FindModel(Engine::Transform& node) {
   for (Engine::Transform* child : node.Children()) {
     Engine::SceneObject* obj = child->GetSceneObject();
     if (obj->GetName() != kModel) continue;
-    if (auto* p = obj->GetComponent<AnimationPlayer>()) return p;
+    if (auto* p = obj->GetComponent<Engine::AnimationPlayer>()) return p;
   }
   return nullptr;
 }
 
 // Makes p the actor's player and carries a looping animation over to it.
-void Attach(Unit& u, AnimationPlayer* p) {
+void Attach(Unit& u, Engine::AnimationPlayer* p) {
   Components::Actor* actor = u.GetActor();
   if (!actor || !p) return;
   actor->AttachPlayer(p);
@@ -40,12 +40,12 @@ void Polymorph::OnApply(Unit*) {
   Unit* u = unit.Get();
   if (!u) return;
   Engine::Transform& node = u->GetTransform();
-  if (AnimationPlayer* old = FindModel(node)) {
+  if (Engine::AnimationPlayer* old = FindModel(node)) {
     old->GetSceneObject()->SetActive(false);
     old->GetTransform().SetParent(nullptr, false);  // keeps its placement on the unit
     oldPlayer = old;
   }
-  if (AnimationPlayer* disguise = ObjectUtils::Instantiate(player.Get(), &node)) {
+  if (Engine::AnimationPlayer* disguise = ObjectUtils::Instantiate(player.Get(), &node)) {
     disguise->GetSceneObject()->SetActive(true);
     newPlayer = disguise;
     Attach(*u, disguise);
@@ -53,13 +53,13 @@ void Polymorph::OnApply(Unit*) {
 }
 
 void Polymorph::OnRemove() {
-  AnimationPlayer* disguise = newPlayer.Get();
+  Engine::AnimationPlayer* disguise = newPlayer.Get();
   if (!disguise) return;
   disguise->GetSceneObject()->SetActive(false);
   disguise->GetTransform().SetParent(nullptr);
   Engine::Object::Destroy(disguise->GetSceneObject());
   newPlayer = nullptr;
-  AnimationPlayer* old = oldPlayer.Get();
+  Engine::AnimationPlayer* old = oldPlayer.Get();
   oldPlayer = nullptr;
   Unit* u = unit.Get();
   if (!old || !u) return;
@@ -72,7 +72,7 @@ void Polymorph::OnDisable() {
   Buff::OnDisable();
   // Going away with the unit: the model kept aside has no unit to return to.
   if (!GetSceneObject()->IsDestroying()) return;
-  if (AnimationPlayer* old = oldPlayer.Get()) Engine::Object::Destroy(old->GetSceneObject());
+  if (Engine::AnimationPlayer* old = oldPlayer.Get()) Engine::Object::Destroy(old->GetSceneObject());
   oldPlayer = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "app/type_registration.h"
 
-#include "backend/logging/register_types.h"
+#include "logging/register_types.h"
 #include "backend/register_types.h"
 #include "combat/register_types.h"
 #include "engine/register_types.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/logging/analytics_client.h"
+#include "logging/analytics_client.h"
 #include "engine/engine.h"
 
 namespace Varnok::Engine {

@@ -12,7 +12,7 @@
 
 #include "backend/crypto/crypto.h"
 #include "backend/http/http_client.h"
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "bench/support/alloc_counter.h"
 #include "devserver/devserver_process.h"
 #include "engine/core/log.h"

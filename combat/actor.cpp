@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Combat::Components {
 
@@ -39,7 +39,7 @@ void Actor::Start() {
   for (Engine::Transform* child : children) {
     Engine::SceneObject* obj = child->GetSceneObject();
     if (obj->GetName() != "Model") continue;
-    AnimationPlayer* player = obj->GetComponent<AnimationPlayer>();
+    Engine::AnimationPlayer* player = obj->GetComponent<Engine::AnimationPlayer>();
     if (!player) continue;
     animationPlayers_.emplace_back(player);
     if (obj->IsActiveInHierarchy()) AttachPlayer(player);
@@ -110,17 +110,17 @@ void Actor::FixedUpdate() {
 
 void Actor::LateUpdate() {
   if (requestedAction_.empty()) return;
-  if (AnimationPlayer* player = animationPlayer_.Get()) player->Play(requestedAction_, requestedLoop_);
+  if (Engine::AnimationPlayer* player = animationPlayer_.Get()) player->Play(requestedAction_, requestedLoop_);
   requestedAction_.clear();
 }
 
 void Actor::OnPlaySpeedChanged(float speed) {
-  if (AnimationPlayer* player = animationPlayer_.Get()) player->ChangeSpeed(speed);
+  if (Engine::AnimationPlayer* player = animationPlayer_.Get()) player->ChangeSpeed(speed);
 }
 
 void Actor::LookAt(Vector3 pos) {
   if (lockDirection) return;
-  AnimationPlayer* current = animationPlayer_.Get();
+  Engine::AnimationPlayer* current = animationPlayer_.Get();
   if (!current) return;
   Vector3 d = pos - GetTransform().GetPosition();
   float length = d.Magnitude();
@@ -130,7 +130,7 @@ void Actor::LookAt(Vector3 pos) {
   if (!animationPlayers_.empty()) {
     auto index = static_cast<size_t>(std::floor(angle / 180.1f * static_cast<float>(animationPlayers_.size())));
     index = std::min(index, animationPlayers_.size() - 1);
-    AnimationPlayer* chosen = animationPlayers_[index].Get();
+    Engine::AnimationPlayer* chosen = animationPlayers_[index].Get();
     if (chosen && chosen != current) {
       current->GetSceneObject()->SetActive(false);
       chosen->GetSceneObject()->SetActive(true);
@@ -148,7 +148,7 @@ void Actor::LookAt(Vector3 pos) {
   }
 }
 
-void Actor::AttachPlayer(AnimationPlayer* player) {
+void Actor::AttachPlayer(Engine::AnimationPlayer* player) {
   if (!player) return;
   Engine::Transform& t = player->GetTransform();
   t.SetAsFirstSibling();
@@ -160,7 +160,7 @@ void Actor::AttachPlayer(AnimationPlayer* player) {
   auto listed = std::find(animationPlayers_.begin(), animationPlayers_.end(), player);
   if (listed == animationPlayers_.end()) {
     // A replacement model takes the slot of the one in use.
-    AnimationPlayer* inUse = animationPlayer_.Get();
+    Engine::AnimationPlayer* inUse = animationPlayer_.Get();
     auto slot = inUse ? std::find(animationPlayers_.begin(), animationPlayers_.end(), inUse) : animationPlayers_.end();
     if (slot != animationPlayers_.end()) *slot = player;
   }

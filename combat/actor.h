@@ -11,7 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Combat {
 class Unit;
@@ -34,14 +34,14 @@ class Actor : public Engine::Behaviour {
   void Cancel();
   const AnimationParam& GetCurrentAnimation() const { return animationParam_; }
   void LookAt(Engine::Vector3 position);
-  void AttachPlayer(AnimationPlayer* player);
+  void AttachPlayer(Engine::AnimationPlayer* player);
 
   bool IsBlocking() const { return isBlocking_; }
   void SetIsBlocking(bool blocking) { isBlocking_ = blocking; }
   bool IsFlipped() const { return flipped_; }
   float GetTilt() const { return tilt_; }
-  AnimationPlayer* GetAnimationPlayer() const { return animationPlayer_.Get(); }
-  const std::vector<Engine::Ref<AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
+  Engine::AnimationPlayer* GetAnimationPlayer() const { return animationPlayer_.Get(); }
+  const std::vector<Engine::Ref<Engine::AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
   float GetCurrentPlayTime() const { return currentPlayTime_; }
   bool HasCallback() const { return static_cast<bool>(eventCallback_); }
   // Drops the callback if it is this one: its owner is going away.
@@ -71,7 +71,7 @@ class Actor : public Engine::Behaviour {
   Engine::Ref<Unit> unit_;
   bool flipped_ = false;
   float tilt_ = 0;
-  Engine::Ref<AnimationPlayer> animationPlayer_;
+  Engine::Ref<Engine::AnimationPlayer> animationPlayer_;
   AnimationParam animationParam_;
   AnimationCallback eventCallback_;
   Engine::Ref<Engine::Object> callbackArg_;
@@ -79,7 +79,7 @@ class Actor : public Engine::Behaviour {
   bool requestedLoop_ = false;
   float currentPlayTime_ = 0;
   bool strikeTriggered_ = false;
-  std::vector<Engine::Ref<AnimationPlayer>> animationPlayers_;
+  std::vector<Engine::Ref<Engine::AnimationPlayer>> animationPlayers_;
   bool isBlocking_ = false;
   bool subscribed_ = false;
 };

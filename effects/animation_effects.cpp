@@ -42,13 +42,13 @@ void SwapAnimation::Create(Unit*, Unit* target) {
   Engine::Transform& node = target->GetTransform();
   for (Engine::Transform* child : node.Children()) {
     Engine::SceneObject* obj = child->GetSceneObject();
-    if (obj->GetName() != kModel || !obj->GetComponent<AnimationPlayer>()) continue;
+    if (obj->GetName() != kModel || !obj->GetComponent<Engine::AnimationPlayer>()) continue;
     obj->SetActive(false);
     child->SetParent(nullptr);
     Engine::Object::Destroy(obj);
     break;  // the walk stops here: the children list just changed
   }
-  AnimationPlayer* added = ObjectUtils::Instantiate(player.Get(), &node);
+  Engine::AnimationPlayer* added = ObjectUtils::Instantiate(player.Get(), &node);
   if (!added) return;
   added->GetSceneObject()->SetActive(true);
   Components::Actor* actor = target->GetActor();

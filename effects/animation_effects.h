@@ -4,7 +4,7 @@
 #include "combat/animation_param.h"
 #include "effects/unit_effect.h"
 #include "engine/core/ref.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -30,7 +30,7 @@ class SwapAnimation : public UnitEffect {
   VARNOK_OBJECT(SwapAnimation, UnitEffect)
  public:
   using UnitEffect::Create;
-  Engine::Ref<AnimationPlayer> player;  // template of the new model
+  Engine::Ref<Engine::AnimationPlayer> player;  // template of the new model
 
   void Create(Unit* source, Unit* target) override;
 

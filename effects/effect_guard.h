@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 
 namespace Varnok::Combat::Effects::Detail {
 

@@ -4,18 +4,18 @@
 // state's own setting.
 #include "engine/anim/animator.h"
 #include "engine/core/ref.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok {
 
-class MecanimPlayer : public AnimationPlayer {
-  VARNOK_OBJECT(MecanimPlayer, AnimationPlayer)
+class MecanimPlayer : public Engine::AnimationPlayer {
+  VARNOK_OBJECT(MecanimPlayer, Engine::AnimationPlayer)
  public:
   Engine::Ref<Engine::Animator> animator;  // the one on this object when not set
 
   void Play(const std::string& action, bool isLooping) override;
   void ChangeSpeed(float speed) override;
-  using AnimationPlayer::Play;
+  using Engine::AnimationPlayer::Play;
 
   template <class V>
   void Fields(V& v) {

@@ -1,7 +1,6 @@
 #include "presentation/register_types.h"
 
 #include "presentation/animation_event_handler.h"
-#include "presentation/animation_player.h"
 #include "presentation/mecanim_player.h"
 #include "presentation/spine_player.h"
 #include "presentation/state_machine_extension.h"
@@ -9,7 +8,6 @@
 namespace Varnok::Visuals {
 
 void RegisterPresentationTypes() {
-  AnimationPlayer::StaticType();
   SpinePlayer::StaticType();
   MecanimPlayer::StaticType();
   AnimationEventHandler::StaticType();

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"

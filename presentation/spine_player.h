@@ -11,12 +11,12 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/task.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok {
 
-class SpinePlayer : public AnimationPlayer {
-  VARNOK_OBJECT(SpinePlayer, AnimationPlayer)
+class SpinePlayer : public Engine::AnimationPlayer {
+  VARNOK_OBJECT(SpinePlayer, Engine::AnimationPlayer)
  public:
   struct NamedEvent {
     std::string name;
@@ -48,7 +48,7 @@ class SpinePlayer : public AnimationPlayer {
 
   void Play(const std::string& action, bool isLooping) override;
   void ChangeSpeed(float speed) override;
-  using AnimationPlayer::Play;
+  using Engine::AnimationPlayer::Play;
 
   // The callback lists of a named event (null when not configured).
   NamedEvent* FindEvent(const std::string& name);

@@ -3,14 +3,14 @@
 #include "engine/anim/animator.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Visuals {
 
 VARNOK_DEFINE_TYPE(StateMachineExtension)
 
 void StateMachineExtension::OnStateEnter(Engine::Animator& animator, const std::string&) {
-  if (AnimationPlayer* player = animator.GetComponent<AnimationPlayer>()) player->Play(action, isLooping);
+  if (Engine::AnimationPlayer* player = animator.GetComponent<Engine::AnimationPlayer>()) player->Play(action, isLooping);
 }
 
 }  // namespace Varnok::Visuals

@@ -1,6 +1,6 @@
 #include "scripting/script_log.h"
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 
 namespace Varnok::Lua {
 

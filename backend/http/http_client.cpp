@@ -12,7 +12,7 @@
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
 #include "backend/http/backend_settings.h"
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"

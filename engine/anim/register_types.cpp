@@ -1,5 +1,6 @@
 #include "engine/anim/register_types.h"
 
+#include "engine/anim/animation_player.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/skeleton_component.h"
@@ -9,6 +10,7 @@
 namespace Varnok::Engine {
 
 void RegisterAnimationTypes() {
+  AnimationPlayer::StaticType();
   SkeletonData::StaticType();
   SkeletonComponent::StaticType();
   SkeletonAnimation::StaticType();

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <string>
 
-#include "backend/logging/event_logger.h"
-#include "backend/logging/logger.h"
+#include "logging/event_logger.h"
+#include "logging/logger.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "scripting/lib/lib_common.h"

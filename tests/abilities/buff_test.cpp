@@ -276,7 +276,7 @@ TEST_F(BuffTest, PolymorphSwapsTheModelAndBringsItBack) {
   auto* model = static_cast<RecordingPlayer*>(u->GetActor()->GetAnimationPlayer());
   ASSERT_NE(model, nullptr);
   u->GetActor()->Play("idle", true);
-  auto* frog = Template<AnimationPlayer>({{"name", "Frog"}, {"components", {{{"type", "RecordingPlayer"}}}}});
+  auto* frog = Template<Engine::AnimationPlayer>({{"name", "Frog"}, {"components", {{{"type", "RecordingPlayer"}}}}});
   Buff* hex = Kind("Hex", {{"type", "Polymorph"}});
   static_cast<Combat::Buffs::Polymorph*>(hex)->player = frog;
   Buff::ApplyToUnit(nullptr, u, hex, 1);
@@ -306,7 +306,7 @@ TEST_F(BuffTest, APolymorphInstanceReusedOnAnotherUnitBringsBackNoForeignModel) 
   Unit* a = SpawnUnit(withModel);
   Unit* b = Stand("B", "ALLY", 2);  // no model of its own
   Step();
-  auto* frog = Template<AnimationPlayer>({{"name", "Frog"}, {"components", {{{"type", "RecordingPlayer"}}}}});
+  auto* frog = Template<Engine::AnimationPlayer>({{"name", "Frog"}, {"components", {{{"type", "RecordingPlayer"}}}}});
   Buff* hex = Kind("Hex", {{"type", "Polymorph"}});
   static_cast<Combat::Buffs::Polymorph*>(hex)->player = frog;
 

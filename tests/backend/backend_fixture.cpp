@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "backend/logging/event_logger.h"
-#include "backend/logging/register_types.h"
+#include "logging/event_logger.h"
+#include "logging/register_types.h"
 #include "backend/protocol/protocol.h"
 #include "backend/register_types.h"
 #include "engine/core/settings.h"

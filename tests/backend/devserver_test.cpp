@@ -2,7 +2,7 @@
 
 #include "backend/protocol/legacy_player_data.h"
 #include "backend/protocol/protocol.h"
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "tests/backend/backend_fixture.h"
 
 namespace Varnok::Testing {

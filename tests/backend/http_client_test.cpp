@@ -12,7 +12,7 @@
 #include "backend/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "backend/logging/event_logger.h"
-#include "backend/logging/spooling_analytics_client.h"
+#include "logging/event_logger.h"
+#include "logging/spooling_analytics_client.h"
 #include "engine/core/settings.h"
 #include "tests/support/test_world.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/logging/analytics_client.h"
-#include "backend/logging/event_logger.h"
+#include "logging/analytics_client.h"
+#include "logging/event_logger.h"
 #include "engine/core/settings.h"
 #include "tests/support/test_world.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "backend/logging/logger.h"
-#include "backend/logging/rolling_file_logger.h"
+#include "logging/logger.h"
+#include "logging/rolling_file_logger.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok::Logging {

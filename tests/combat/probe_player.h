@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Testing {
 
-class ProbePlayer : public AnimationPlayer {
-  VARNOK_OBJECT(ProbePlayer, AnimationPlayer)
+class ProbePlayer : public Engine::AnimationPlayer {
+  VARNOK_OBJECT(ProbePlayer, Engine::AnimationPlayer)
  public:
-  using AnimationPlayer::Play;
+  using Engine::AnimationPlayer::Play;
   void Play(const std::string& action, bool isLooping) override {
     plays.push_back(action + (isLooping ? " loop" : ""));
   }

@@ -14,7 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/animation_player.h"
+#include "engine/anim/animation_player.h"
 
 namespace Varnok::Testing::Fx {
 
@@ -96,10 +96,10 @@ class ThrowingEffect : public Combat::Effects::SimpleEffect {
 };
 
 // An animation player that records what it is asked to play.
-class RecordingPlayer : public AnimationPlayer {
-  VARNOK_OBJECT(RecordingPlayer, AnimationPlayer)
+class RecordingPlayer : public Engine::AnimationPlayer {
+  VARNOK_OBJECT(RecordingPlayer, Engine::AnimationPlayer)
  public:
-  using AnimationPlayer::Play;
+  using Engine::AnimationPlayer::Play;
   void Play(const std::string& action, bool isLooping) override { plays.push_back(action + (isLooping ? " loop" : "")); }
   void ChangeSpeed(float s) override { speed = s; }
   std::vector<std::string> plays;

@@ -264,7 +264,7 @@ TEST_F(UnitEffectsTest, PlayAnimationReturnsToIdleAndSwapAnimationReplacesTheMod
   EXPECT_TRUE(actor->GetCurrentAnimation().isLooping);
 
   auto* swap = static_cast<Combat::Effects::SwapAnimation*>(Effect({{"type", "SwapAnimation"}}));
-  swap->player = Template<AnimationPlayer>({{"name", "Wolf"}, {"components", {{{"type", "RecordingPlayer"}}}}});
+  swap->player = Template<Engine::AnimationPlayer>({{"name", "Wolf"}, {"components", {{{"type", "RecordingPlayer"}}}}});
   UnitEffect::Create(swap, nullptr, u);
   Step();
   std::vector<std::string> names;

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "backend/logging/analytics_client.h"
-#include "backend/logging/event_logger.h"
-#include "backend/logging/logger.h"
+#include "logging/analytics_client.h"
+#include "logging/event_logger.h"
+#include "logging/logger.h"
 #include "tests/scripting/scripting_world.h"
 
 namespace Varnok::Testing {

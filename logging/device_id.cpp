@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 #include "engine/core/settings.h"
 
 namespace Varnok3 {

@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "backend/logging/event_params.h"
-#include "backend/logging/event_setting.h"
+#include "logging/event_params.h"
+#include "logging/event_setting.h"
 #include "engine/scene/behaviour.h"
 
 namespace Varnok3 {

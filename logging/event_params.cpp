@@ -1,4 +1,4 @@
-#include "backend/logging/event_params.h"
+#include "logging/event_params.h"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 
 #include <fmt/format.h>
 
-#include "backend/logging/analytics_client.h"
-#include "backend/logging/spooling_analytics_client.h"
+#include "logging/analytics_client.h"
+#include "logging/spooling_analytics_client.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/core/settings.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/logging/logger.h"
+#include "logging/logger.h"
 
 namespace Varnok::Logging {
 

@@ -6,10 +6,10 @@
 
 #include "engine/scene/behaviour.h"
 
-namespace Varnok {
+namespace Varnok::Engine {
 
 class AnimationPlayer : public Engine::Behaviour {
-  VARNOK_OBJECT(AnimationPlayer, Engine::Behaviour)
+  VARNOK_OBJECT(AnimationPlayer, Behaviour)
  public:
   virtual void Play(const std::string& action, bool isLooping) = 0;
   virtual void ChangeSpeed(float speed) = 0;
@@ -22,4 +22,4 @@ class AnimationPlayer : public Engine::Behaviour {
   }
 };
 
-}  // namespace Varnok
+}  // namespace Varnok::Engine

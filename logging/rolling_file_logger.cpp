@@ -1,4 +1,4 @@
-#include "backend/logging/rolling_file_logger.h"
+#include "logging/rolling_file_logger.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "backend/logging/spooling_analytics_client.h"
+#include "logging/spooling_analytics_client.h"
 
 #include <cmath>
 #include <fmt/format.h>

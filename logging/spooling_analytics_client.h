@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/logging/analytics_client.h"
+#include "logging/analytics_client.h"
 
 namespace Varnok3 {
 

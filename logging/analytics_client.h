@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/logging/event_params.h"
+#include "logging/event_params.h"
 
 namespace Varnok3 {
 

@@ -1,6 +1,6 @@
-#include "backend/logging/register_types.h"
+#include "logging/register_types.h"
 
-#include "backend/logging/event_logger.h"
+#include "logging/event_logger.h"
 
 namespace Varnok3 {
 

@@ -1,6 +1,6 @@
-#include "backend/logging/logger.h"
+#include "logging/logger.h"
 
-#include "backend/logging/rolling_file_logger.h"
+#include "logging/rolling_file_logger.h"
 #include "engine/core/log.h"
 
 namespace Varnok::Logging {
