@@ -5,6 +5,7 @@
 
 #include "combat/actor.h"
 #include "combat/states/state_type.h"
+#include "effects/effect.h"
 #include "geometry/path.h"
 #include "presentation/mouse_handler.h"
 #include "scripting/lua_hero_spawner.h"
