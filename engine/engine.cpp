@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/application.h"
 #include "engine/core/field_io.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -76,6 +77,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
   if (current_) throw std::logic_error("only one Engine may exist at a time");
   Sanitize(options_, "the engine's fixed step");
   current_ = this;
+  Application::ClearQuitRequest();
   Time::s_ = TimeState{};
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
   wallStart_ = WallSeconds();
