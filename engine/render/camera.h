@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 #include "engine/scene/behaviour.h"
 
 namespace Varnok::Engine {
@@ -31,6 +32,23 @@ class Camera final : public Behaviour {
   float GetPitch() const;
   // Keeps the turn about the up axis and the roll.
   void SetPitch(float degrees);
+
+  // Projection over the whole window (Screen): screen points are pixels with
+  // the origin at the bottom left, viewport points run from (0, 0) there to
+  // (1, 1) at the top right; z is the distance in front of the camera along
+  // its view direction. A window without area counts as 1 x 1 pixel, so
+  // nothing divides by zero.
+  // Width over height of the window, or `aspect` when it has no area.
+  float GetAspect() const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector2 ScreenToViewportPoint(Vector2 screen) const;
+  Vector2 ViewportToScreenPoint(Vector2 viewport) const;
+  // The ray from the near plane through the point, along the line of sight.
+  Ray ScreenPointToRay(Vector2 screen) const;
+  Ray ViewportPointToRay(Vector2 viewport) const;
 
   template <class V>
   void Fields(V& v) {
