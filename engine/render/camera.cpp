@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -47,7 +48,7 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
 float Camera::GetAspect() const {
   if (aspect > 0) return aspect;
   int w = Screen::Width(), h = Screen::Height();
-  return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+  return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
 }
 
 int Camera::GetPixelWidth() const { return Screen::Width(); }

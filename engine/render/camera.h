@@ -44,7 +44,8 @@ class Camera final : public Behaviour {
   // (1, 1) at the top right; z is the distance in front of the camera along
   // its view direction. A window without area counts as 1 x 1 pixel, so
   // nothing divides by zero.
-  // `aspect` when it is positive, else width over height of the window.
+  // `aspect` when it is positive, else width over height of the window (1
+  // for a window without area).
   float GetAspect() const;
   int GetPixelWidth() const;
   int GetPixelHeight() const;

@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/type_impl.h"
+#include "engine/input/input.h"
 #include "engine/ui/base_raycaster.h"
 #include "engine/ui/event_handlers.h"
 
@@ -85,44 +86,87 @@ EventSystem::PointerState& EventSystem::State(int64_t pointerId) {
 }
 
 void EventSystem::Update() {
+  if (readInput) ReadInput();
   if (SceneObject* sel = selected_.Get())
     ExecuteEvents::Execute<IUpdateSelectedHandler>(sel, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
 }
 
 void EventSystem::ProcessPointer(const PointerSample& sample) {
   const Ref<EventSystem> alive(this);
-  PointerState& state = State(sample.pointerId);
   const int64_t id = sample.pointerId;
-  PointerEventData& data = state.data;
+  // A handler may disable this system, or add pointers (the list moves):
+  // the state is looked up again after every step that calls handlers.
+  auto state = [&]() -> PointerState* { return alive && IsActiveAndEnabled() ? &State(id) : nullptr; };
+  PointerState* s = state();
+  if (!s) return;
+  PointerEventData& data = s->data;
   data.button = sample.button;
-  data.delta = sample.pressed && !state.held ? Vector2() : sample.position - data.position;
+  data.delta = sample.pressed && !s->held ? Vector2() : sample.position - data.position;
   data.position = sample.position;
   data.scrollDelta = sample.scrollDelta;
   data.used = false;
 
   RaycastAll(data, results_);
   data.pointerCurrentRaycast = results_.empty() ? RaycastResult{} : results_.front();
-  SceneObject* over = data.pointerCurrentRaycast.gameObject.Get();
+  const Ref<SceneObject> over(data.pointerCurrentRaycast.gameObject);
+  // Only the mouse's left button and fingers track what they are over.
+  const bool tracksHover = sample.touch || sample.button == PointerButton::Left;
+  // A finger lifted in the frame it touched down presses and releases at once.
+  const bool pressed = sample.pressed || (sample.released && !s->held);
 
-  if (sample.pressed) {
-    state.held = true;
-    ProcessPress(data, over);
+  if (pressed) {
+    s->held = true;
+    ProcessPress(s->data, over.Get());
   }
-  // A handler may have disabled this system or moved the pointer list.
-  if (!alive || !IsActiveAndEnabled()) return;
-  PointerState& s2 = State(id);
-  if (!sample.touch || !sample.released) HandleEnterExit(s2.data, over);
-  if (s2.held) ProcessDrag(s2);
-  if (!alive || !IsActiveAndEnabled()) return;
-  PointerState& s3 = State(id);
-  if (sample.released && s3.held) {
-    s3.held = false;
-    ProcessRelease(s3.data, over);
+  if (!(s = state())) return;
+  if (tracksHover && !(sample.touch && sample.released)) HandleEnterExit(s->data, over.Get());
+  if (!(s = state())) return;
+  if (s->held) ProcessDrag(*s);
+  if (!(s = state())) return;
+  if (sample.released && s->held) {
+    s->held = false;
+    ProcessRelease(s->data, over.Get());
+    if (!(s = state())) return;
+    if (sample.touch) HandleEnterExit(s->data, nullptr);
   }
-  if (!alive || !IsActiveAndEnabled()) return;
-  PointerState& s4 = State(id);
+  if (!(s = state())) return;
   if (sample.scrollDelta.SqrMagnitude() > 0.0f)
-    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(over, [&](IScrollHandler& h) { h.OnScroll(s4.data); });
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(over.Get(), [&](IScrollHandler& h) { h.OnScroll(s->data); });
+  if (sample.touch && sample.released && (s = state()))
+    pointers_.erase(pointers_.begin() + (s - pointers_.data()));
+}
+
+void EventSystem::ReadInput() {
+  samples_.clear();
+  for (const Touch& t : Input::GetTouches()) {
+    PointerSample p;
+    p.pointerId = t.fingerId;
+    p.position = t.position;
+    p.touch = true;
+    p.pressed = t.phase == TouchPhase::Began;
+    p.released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    samples_.push_back(p);
+  }
+  const Vector2 mouse = Input::GetMousePosition();
+  for (int b = 0; b < 3; ++b) {
+    PointerSample p;
+    p.pointerId = -1 - b;
+    p.button = static_cast<PointerButton>(b);
+    p.position = mouse;
+    p.pressed = Input::GetMouseButtonDown(b);
+    p.released = Input::GetMouseButtonUp(b);
+    // The wheel scrolls what is under the pointer once, with the left button's data.
+    if (b == 0) p.scrollDelta = Input::GetMouseScrollDelta();
+    // The other buttons only matter while they are in use.
+    const PointerEventData* known = GetPointerData(p.pointerId);
+    if (b > 0 && !p.pressed && !p.released && !Input::GetMouseButton(b) && !(known && known->pointerPress.Get()))
+      continue;
+    samples_.push_back(p);
+  }
+  for (const PointerSample& p : samples_) {
+    if (!IsActiveAndEnabled()) return;
+    ProcessPointer(p);
+  }
 }
 
 void EventSystem::ProcessPress(PointerEventData& data, SceneObject* over) {

@@ -41,6 +41,9 @@ class EventSystem final : public Behaviour {
   VARNOK_OBJECT(EventSystem, Behaviour)
  public:
   int pixelDragThreshold = 10;
+  // Reads the mouse's buttons and touches from Input every frame; off, only
+  // ProcessPointer feeds it.
+  bool readInput = true;
 
   static EventSystem* Current();
 
@@ -63,6 +66,7 @@ class EventSystem final : public Behaviour {
   void Fields(V& v) {
     Super::Fields(v);
     v("pixelDragThreshold", pixelDragThreshold);
+    v("readInput", readInput);
   }
 
  protected:
@@ -81,6 +85,7 @@ class EventSystem final : public Behaviour {
   void ProcessDrag(PointerState& state);
   void HandleEnterExit(PointerEventData& data, SceneObject* newEnter);
   void DeselectIfSelectionChanged(SceneObject* over);
+  void ReadInput();
 
   std::vector<PointerState> pointers_;
   std::vector<RaycastResult> results_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/type_impl.h"
+#include "engine/input/input.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -167,6 +168,35 @@ TEST_F(Routing, APressOnSomethingThatTakesNoSelectionClearsIt) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"button.deselect", "button.exit"}));
   Pointer(Over({4.9f, 0, 4.9f}), false, true);  // nothing there at all
   EXPECT_FALSE(system->IsPointerOverGameObject());
+}
+
+TEST_F(Routing, TheMouseAndFingersReachHandlersThroughTheInputQueue) {
+  SceneObject* tower = Target("tower", {1, 0, 1}, 0.5f);
+  tower->AddComponent<PointerProbe>();
+  Vector2 at = Over({1, 0, 1});
+  auto queue = [](InputEventType type, Vector2 p, int64_t finger = 0) {
+    InputEvent e{type};
+    e.x = p.x;
+    e.y = p.y;
+    e.fingerId = finger;
+    Input::Queue(e);
+  };
+  queue(InputEventType::MouseMove, at);
+  queue(InputEventType::MouseDown, at);
+  Step();
+  queue(InputEventType::MouseUp, at);
+  Step();
+  queue(InputEventType::MouseMove, Over({-3, 0, -3}));
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"tower.enter", "tower.down", "tower.up", "tower.click", "tower.exit"}));
+  // A tap that starts and ends within one frame still clicks; the finger
+  // leaves what it was over when it is lifted.
+  g_calls.clear();
+  queue(InputEventType::TouchDown, at, 7);
+  queue(InputEventType::TouchUp, at, 7);
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"tower.enter", "tower.down", "tower.up", "tower.click", "tower.exit"}));
+  EXPECT_EQ(system->GetPointerData(7), nullptr);
 }
 
 // A MouseHandler taking events from the event system: with a focus set,
