@@ -69,7 +69,7 @@ TEST_F(CameraProjection, TheViewSpansTheOrthographicSizeAndAWindowWithoutAreaSta
   EXPECT_NEAR(Vector3::Distance(right, centre), 5.0f * 1280.0f / 720.0f, 1e-3f);
 
   Engine::Screen::SetSize(800, 0);
-  EXPECT_FLOAT_EQ(cam.GetAspect(), cam.aspect);
+  EXPECT_FLOAT_EQ(cam.GetAspect(), 1.0f);
   Vector3 p = cam.WorldToScreenPoint({1, 0, 1});
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   Engine::Ray r = cam.ScreenPointToRay({400, 0});
