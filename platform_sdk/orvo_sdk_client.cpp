@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
+#include "engine/input/application_events.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "platform_sdk/platform.h"
@@ -82,9 +83,11 @@ void OrvoSdkClient::Awake() {
   // The development SDK reads its configuration from the environment; it
   // is handed over before anything of the library runs.
   SdkSettings::FromSettings().ExportToEnvironment();
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Add(this, &OrvoSdkClient::OnApplicationPause);
 }
 
 void OrvoSdkClient::OnDestroy() {
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Remove(this, &OrvoSdkClient::OnApplicationPause);
   InstanceState& s = State();
   if (s.instance.Get() == this) {
     s.instance = nullptr;
@@ -232,7 +235,12 @@ void OrvoSdkClient::Update() {
 }
 
 void OrvoSdkClient::OnApplicationPause(bool paused) {
-  if (paused) Platform::onPause();
+  if (!paused) return;
+  try {
+    Platform::onPause();
+  } catch (const PlatformSdkError& e) {
+    Log::Error(std::string("OrvoSdkClient: ") + e.what(), GetSceneObject());
+  }
 }
 
 // ---- operations ----

@@ -5,12 +5,12 @@
 #include <sys/socket.h>
 
 #include "engine/core/log.h"
+#include "engine/input/application_events.h"
 
 namespace Varnok::Engine {
 
 namespace {
 struct State {
-  bool quitRequested = false;
   std::function<void(const std::string&)> openUrl;
   std::optional<bool> reachable;
 };
@@ -21,11 +21,10 @@ State& S() {
 }  // namespace
 
 void Application::Quit() {
-  if (!S().quitRequested) Log::Info("Application: quit requested");
-  S().quitRequested = true;
+  if (!ApplicationEvents::IsQuitRequested()) Log::Info("Application: quit requested");
+  ApplicationEvents::RequestQuit();
 }
-bool Application::IsQuitRequested() { return S().quitRequested; }
-void Application::ClearQuitRequest() { S().quitRequested = false; }
+bool Application::IsQuitRequested() { return ApplicationEvents::IsQuitRequested(); }
 
 void Application::OpenURL(const std::string& url) {
   if (S().openUrl) {

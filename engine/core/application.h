@@ -18,12 +18,16 @@ class Application {
   static std::string TemporaryCachePath();
   // For tests and tools: overrides both settings.
   static void SetPaths(std::string persistentData, std::string temporaryCache);
+  // Frames per second a windowed run aims for; -1: as fast as the display
+  // allows. Headless runs use their fixed frame delta and ignore it.
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int framesPerSecond);
 
-  // Asks the application to quit: whatever drives the frames stops after
+  // Asks the application to quit, as a window's close does
+  // (ApplicationEvents::RequestQuit): whatever drives the frames stops after
   // the current one. Each new engine starts with no request.
   static void Quit();
   static bool IsQuitRequested();
-  static void ClearQuitRequest();
 
   // Opens a page in the system browser through the handler a window
   // installs; without one the address is written to the log.

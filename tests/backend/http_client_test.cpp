@@ -12,10 +12,12 @@
 #include "engine/core/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
+#include "engine/input/application_events.h"
 #include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_transport.h"
 #include "engine/ui/button.h"
@@ -346,7 +348,10 @@ TEST_F(HttpClientTest, TimeIsAnsweredLocallyUntilAPauseThenAskedOfTheBackendOnce
   EXPECT_EQ(Engine::HttpTransport::TryInstance(), nullptr) << "no transfer may have been made";
   EXPECT_EQ(local.result, "{\"Now\":" + std::to_string(now) + "}");
 
-  client->OnApplicationPause(true);
+  // The window reports the app sent to the background and back.
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Paused});
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Resumed});
+  engine().Tick(0.02);
   auto [remote, remoteFrames] = askTime(true);
   int64_t serverNow = json::parse(remote.result.value_or("{}")).value("Now", int64_t{0});
   EXPECT_NEAR(static_cast<double>(serverNow), static_cast<double>(Now() + 100000), 2.0);
@@ -373,7 +378,7 @@ TEST_F(HttpClientTest, LegacyCallsRefusedForTheirVersionShowThePopupInsteadOfCal
     Protocol::SetVersion(c.version);
     HttpClient* client = SpawnClient();
     std::vector<std::string> opened;
-    Engine::Application::ClearQuitRequest();
+    Engine::ApplicationEvents::Reset();
     Engine::Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
     TransferResult r;
     client->Post("/echo", "x", 30, Into(r));
@@ -508,7 +513,7 @@ TEST_F(HttpClientTest, ThePopupButtonDependsOnTheErrorAndTheTextOnItsTranslation
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error.value_or("(null)"));
     client->ErrorPopup->SetActive(false);
-    Engine::Application::ClearQuitRequest();
+    Engine::ApplicationEvents::Reset();
     client->Error(c.error);
     EXPECT_TRUE(PopupShown(*client));
     EXPECT_EQ(PopupMessage(*client), c.message);

@@ -1,3 +1,4 @@
+#include "engine/input/application_events.h"
 #include "platform_sdk/orvo_sdk_client.h"
 
 #include <string>
@@ -200,7 +201,7 @@ TEST_F(OrvoSdkClientTest, ALogoutDuringASceneLoadQuitsOnlyOnTwoChannels) {
   };
   for (Case c : {Case{"4399phone", true}, Case{"yingyongbao", true}, Case{"dev", false}, Case{"gwphone", false}}) {
     SCOPED_TRACE(c.channel);
-    Engine::Application::ClearQuitRequest();
+    Engine::ApplicationEvents::Reset();
     sdk.channel = c.channel;
     int defaultActions = 0;
     client->SetLogoutDefaultCallback([&] { ++defaultActions; });
