@@ -17,6 +17,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/type_impl.h"
 #include "engine/input/application_events.h"
+#include "engine/localization/localization.h"
 #include "engine/net/http_request.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -474,7 +475,10 @@ void HttpClient::SetBlockerShown(bool shown) {
 // ---- the network-error popup ----
 
 std::string HttpClient::Translate(std::string_view term) const {
-  return _translator ? _translator(term) : std::string(term);
+  if (_translator) return _translator(term);
+  // Without language tables the popup shows the code itself.
+  if (Varnok::Engine::Localization::SourceCount() == 0) return std::string(term);
+  return Varnok::Engine::Localization::GetTranslation(term).value_or("");
 }
 
 void HttpClient::Error(const std::optional<std::string>& error) {
