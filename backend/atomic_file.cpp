@@ -1,79 +1,20 @@
 #include "backend/atomic_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include "engine/core/atomic_file.h"
 
 namespace Varnok3 {
 
-namespace fs = std::filesystem;
-
 std::optional<Bytes> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return out;
+  std::optional<std::string> text = Varnok::Engine::ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  return Bytes(text->begin(), text->end());
 }
-
-namespace {
-bool Fail(std::string* error, std::string what) {
-  if (error) *error = std::move(what);
-  return false;
-}
-}  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
-  fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::random_device rd;
-  std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return Fail(error, "cannot create " + tmp + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Fail(error, "cannot write " + tmp + ": " + why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return Fail(error, "cannot write " + tmp + ": " + why);
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return Fail(error, "cannot replace " + path + ": " + why);
-  }
-  // The rename itself reaches the disk with its directory.
-  if (target.has_parent_path()) {
-    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-  return true;
+  return Varnok::Engine::WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
-bool DeleteFileIfExists(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  return !fs::exists(path, ec);
-}
+bool DeleteFileIfExists(const std::string& path) { return Varnok::Engine::DeleteFileIfExists(path); }
 
 }  // namespace Varnok3

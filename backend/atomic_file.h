@@ -1,7 +1,6 @@
 #pragma once
-// Whole-file reads and crash-safe writes for the backend's persistent files:
-// a write goes to a temporary file beside the target, is flushed to disk and
-// then renamed over it, so the target holds either the old or the new bytes.
+// Whole-file reads and crash-safe writes for the backend's persistent files,
+// on bytes (engine/core/atomic_file.h has the text forms).
 #include <optional>
 #include <span>
 #include <string>

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and crash-safe writes: a write goes to a temporary file
+// beside the target, is flushed to disk and then renamed over it, so the
+// target holds either the old or the new bytes.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Varnok::Engine {
+
+// Null when the file does not exist or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Creates missing parent directories; false (with the reason in `error`)
+// when the file cannot be written; the old file is then left untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// True when the file is gone afterwards (also when it never existed).
+bool DeleteFileIfExists(const std::string& path);
+
+}  // namespace Varnok::Engine
