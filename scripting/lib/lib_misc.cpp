@@ -1,5 +1,6 @@
 // API.Misc: the script library Varnok.Lua.LibMisc: scenes, time, language,
-// local files, quality, and the platform SDK's account flows. Functions
+// local files, quality, and the platform SDK's account flows (in
+// lib_misc_sdk.cpp). Functions
 // without an adapter raise "not available: API.Misc.<Function>" until the
 // subsystem they forward to is built.
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "engine/localization/localization.h"
 #include "engine/scene/scene.h"
 #include "scripting/lib/lib_common.h"
+#include "scripting/lib/lib_misc_sdk.h"
 #include "scripting/lib/lua_module.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
@@ -131,25 +133,25 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetDeviceId", nullptr},
     {"UsingFacebook", Bind::Adapter<&LibMisc::No>},
     {"ComputeSHAHash", nullptr},
-    {"GetDistributionChannel", nullptr},
-    {"OrvoSdkLogin", nullptr},
-    {"OrvoSdkLogout", nullptr},
-    {"OrvoSdkGetUserCenterName", nullptr},
-    {"OrvoSdkEnterUserCenter", nullptr},
-    {"OrvoSdkPromptQuit", nullptr},
-    {"OrvoSdkSendInfo", nullptr},
-    {"OrvoSdkTryIDVerification", nullptr},
-    {"OrvoSdkAntiAddiction", nullptr},
+    {"GetDistributionChannel", MiscSdk::GetDistributionChannel},
+    {"OrvoSdkLogin", MiscSdk::OrvoSdkLogin},
+    {"OrvoSdkLogout", MiscSdk::OrvoSdkLogout},
+    {"OrvoSdkGetUserCenterName", MiscSdk::OrvoSdkGetUserCenterName},
+    {"OrvoSdkEnterUserCenter", MiscSdk::OrvoSdkEnterUserCenter},
+    {"OrvoSdkPromptQuit", MiscSdk::OrvoSdkPromptQuit},
+    {"OrvoSdkSendInfo", MiscSdk::OrvoSdkSendInfo},
+    {"OrvoSdkTryIDVerification", MiscSdk::OrvoSdkTryIDVerification},
+    {"OrvoSdkAntiAddiction", MiscSdk::OrvoSdkAntiAddiction},
     {"IOSChinaAntiAddiction", nullptr},
-    {"GetAntiAddictionReturnValue", nullptr},
-    {"RequestedOrvoSdkAntiAddition", nullptr},
-    {"OrvoSdkLoginFileCheck", nullptr},
-    {"OrvoSdkUserAgreementFileCheck", nullptr},
-    {"OrvoSdkCheckUserAgreement", nullptr},
-    {"OrvoSdkUniversalUserCenter", nullptr},
+    {"GetAntiAddictionReturnValue", MiscSdk::GetAntiAddictionReturnValue},
+    {"RequestedOrvoSdkAntiAddition", MiscSdk::RequestedOrvoSdkAntiAddition},
+    {"OrvoSdkLoginFileCheck", MiscSdk::OrvoSdkLoginFileCheck},
+    {"OrvoSdkUserAgreementFileCheck", MiscSdk::OrvoSdkUserAgreementFileCheck},
+    {"OrvoSdkCheckUserAgreement", MiscSdk::OrvoSdkCheckUserAgreement},
+    {"OrvoSdkUniversalUserCenter", MiscSdk::OrvoSdkUniversalUserCenter},
     {"OrvoSdkLoginIdVerification", nullptr},
-    {"OrvoSdkLoginInfo", nullptr},
-    {"OrvoSdkIsFasterUser", nullptr},
+    {"OrvoSdkLoginInfo", MiscSdk::OrvoSdkLoginInfo},
+    {"OrvoSdkIsFasterUser", MiscSdk::OrvoSdkIsFasterUser},
     {"OrvoSdkLoginUserAgreement", nullptr},
     {"OrvosdkLoginPrivacyAcknowledgement", nullptr},
     {"IOSChinaIdVerification", nullptr},
