@@ -12,6 +12,8 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -38,6 +40,8 @@ void RegisterEngineTypes() {
   Text::StaticType();
   Image::StaticType();
   Button::StaticType();
+  EventSystem::StaticType();
+  PhysicsRaycaster::StaticType();
 }
 
 }  // namespace Varnok::Engine
