@@ -1,13 +1,17 @@
 // API.Misc: the script library Varnok.Lua.LibMisc: scenes, time, language,
-// local files, quality, and the platform SDK's account flows. Functions
+// local files, quality, and the platform SDK's account flows (in
+// lib_misc_sdk.cpp). Functions
 // without an adapter raise "not available: API.Misc.<Function>" until the
 // subsystem they forward to is built.
 #include <ctime>
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/localization/language_source.h"
+#include "engine/localization/localization.h"
 #include "engine/scene/scene.h"
 #include "scripting/lib/lib_common.h"
+#include "scripting/lib/lib_misc_sdk.h"
 #include "scripting/lib/lua_module.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
@@ -21,6 +25,24 @@ class LibMisc {
   static float GetTimeScale() { return Engine::Time::TimeScale(); }
   static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
   static double GetTime() { return Engine::Time::GameTime(); }
+
+  // Texts come in reading order: the text renderer reorders right-to-left
+  // scripts when it draws them.
+  static std::optional<std::string> GetLocalizedText(LuaString key) {
+    return Engine::Localization::GetTranslation(RequireString(key, "key"));
+  }
+  static std::string GetDeviceLanguage() { return Engine::Localization::DeviceLanguageCode(); }
+  static std::string GetCurrentLanguageCode() { return Engine::Localization::CurrentLanguageCode(); }
+  // Raising the language event re-localises the texts on screen.
+  static void SetLanguage(LuaString code) {
+    std::string_view c = RequireString(code, "languageCode");
+    if (!Engine::Localization::SetCurrentLanguage(c)) {
+      std::string known;
+      for (const auto& l : Engine::Localization::Languages()) known += (known.empty() ? "" : ", ") + l.code;
+      throw ScriptError("SetLanguage: no language table has '" + std::string(c) + "'" +
+                        (known.empty() ? " (no language tables are loaded)" : " (they have " + known + ")"));
+    }
+  }
 
   // Local time minus UTC, in seconds.
   static double UtcOffset() {
@@ -71,10 +93,10 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
     {"GetInternetConnection", nullptr},
     {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
-    {"GetLocalizedText", nullptr},
-    {"GetDeviceLanguage", nullptr},
-    {"SetLanguage", nullptr},
-    {"GetCurrentLanguageCode", nullptr},
+    {"GetLocalizedText", Bind::Adapter<&LibMisc::GetLocalizedText>},
+    {"GetDeviceLanguage", Bind::Adapter<&LibMisc::GetDeviceLanguage>},
+    {"SetLanguage", Bind::Adapter<&LibMisc::SetLanguage>},
+    {"GetCurrentLanguageCode", Bind::Adapter<&LibMisc::GetCurrentLanguageCode>},
     {"GetTime", Bind::Adapter<&LibMisc::GetTime>},
     {"LoadFile", nullptr},
     {"LoadFileEncoded", nullptr},
@@ -111,25 +133,25 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetDeviceId", nullptr},
     {"UsingFacebook", Bind::Adapter<&LibMisc::No>},
     {"ComputeSHAHash", nullptr},
-    {"GetDistributionChannel", nullptr},
-    {"OrvoSdkLogin", nullptr},
-    {"OrvoSdkLogout", nullptr},
-    {"OrvoSdkGetUserCenterName", nullptr},
-    {"OrvoSdkEnterUserCenter", nullptr},
-    {"OrvoSdkPromptQuit", nullptr},
-    {"OrvoSdkSendInfo", nullptr},
-    {"OrvoSdkTryIDVerification", nullptr},
-    {"OrvoSdkAntiAddiction", nullptr},
+    {"GetDistributionChannel", MiscSdk::GetDistributionChannel},
+    {"OrvoSdkLogin", MiscSdk::OrvoSdkLogin},
+    {"OrvoSdkLogout", MiscSdk::OrvoSdkLogout},
+    {"OrvoSdkGetUserCenterName", MiscSdk::OrvoSdkGetUserCenterName},
+    {"OrvoSdkEnterUserCenter", MiscSdk::OrvoSdkEnterUserCenter},
+    {"OrvoSdkPromptQuit", MiscSdk::OrvoSdkPromptQuit},
+    {"OrvoSdkSendInfo", MiscSdk::OrvoSdkSendInfo},
+    {"OrvoSdkTryIDVerification", MiscSdk::OrvoSdkTryIDVerification},
+    {"OrvoSdkAntiAddiction", MiscSdk::OrvoSdkAntiAddiction},
     {"IOSChinaAntiAddiction", nullptr},
-    {"GetAntiAddictionReturnValue", nullptr},
-    {"RequestedOrvoSdkAntiAddition", nullptr},
-    {"OrvoSdkLoginFileCheck", nullptr},
-    {"OrvoSdkUserAgreementFileCheck", nullptr},
-    {"OrvoSdkCheckUserAgreement", nullptr},
-    {"OrvoSdkUniversalUserCenter", nullptr},
+    {"GetAntiAddictionReturnValue", MiscSdk::GetAntiAddictionReturnValue},
+    {"RequestedOrvoSdkAntiAddition", MiscSdk::RequestedOrvoSdkAntiAddition},
+    {"OrvoSdkLoginFileCheck", MiscSdk::OrvoSdkLoginFileCheck},
+    {"OrvoSdkUserAgreementFileCheck", MiscSdk::OrvoSdkUserAgreementFileCheck},
+    {"OrvoSdkCheckUserAgreement", MiscSdk::OrvoSdkCheckUserAgreement},
+    {"OrvoSdkUniversalUserCenter", MiscSdk::OrvoSdkUniversalUserCenter},
     {"OrvoSdkLoginIdVerification", nullptr},
-    {"OrvoSdkLoginInfo", nullptr},
-    {"OrvoSdkIsFasterUser", nullptr},
+    {"OrvoSdkLoginInfo", MiscSdk::OrvoSdkLoginInfo},
+    {"OrvoSdkIsFasterUser", MiscSdk::OrvoSdkIsFasterUser},
     {"OrvoSdkLoginUserAgreement", nullptr},
     {"OrvosdkLoginPrivacyAcknowledgement", nullptr},
     {"IOSChinaIdVerification", nullptr},
