@@ -37,7 +37,7 @@ void ContentService::AddRoutes(httplib::Server& http, bool inspect) {
       res.set_content("no such content file", "text/plain");
       return;
     }
-    std::optional<std::string> bytes = Engine::ReadWholeFile((std::filesystem::path(root_) / path).string());
+    std::optional<std::string> bytes = Engine::ReadWholeFileText((std::filesystem::path(root_) / path).string());
     if (!bytes) {
       res.status = 404;
       res.set_content("content file is gone", "text/plain");

@@ -32,7 +32,7 @@ ContentCache::ContentCache(std::string directory) : dir_(std::move(directory)) {
 
 std::shared_ptr<const ContentCatalogue> ContentCache::Applied() const {
   std::string file = (fs::path(dir_) / std::string(ContentCatalogue::kFileName)).string();
-  std::optional<std::string> text = ReadWholeFile(file);
+  std::optional<std::string> text = ReadWholeFileText(file);
   if (!text) return nullptr;
   try {
     return std::make_shared<const ContentCatalogue>(ContentCatalogue::Parse(*text, file));

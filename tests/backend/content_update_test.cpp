@@ -124,7 +124,7 @@ TEST_F(ContentUpdateTest, ATamperedEntryIsRefusedAndReplacesNothing) {
     auto keys = TakeUpdate(updater);
     ASSERT_TRUE(Wait(updater.DownloadDependencies(keys))->Succeeded());
   }
-  const std::string applied = *Engine::ReadWholeFile((CacheDir() / "ContentCatalogue.json").string());
+  const std::string applied = *Engine::ReadWholeFileText((CacheDir() / "ContentCatalogue.json").string());
 
   // A newer release whose module is changed on the server after it published its catalogue.
   Write(Served() / "LibRuntime.lua", std::string(1000, 's'));
@@ -144,7 +144,7 @@ TEST_F(ContentUpdateTest, ATamperedEntryIsRefusedAndReplacesNothing) {
   EXPECT_NE(download->Error().find("nothing was replaced"), std::string::npos);
 
   // The applied content is what it was, byte for byte, and still served.
-  EXPECT_EQ(*Engine::ReadWholeFile((CacheDir() / "ContentCatalogue.json").string()), applied);
+  EXPECT_EQ(*Engine::ReadWholeFileText((CacheDir() / "ContentCatalogue.json").string()), applied);
   EXPECT_EQ(Text(catalog, "LibRuntime"), std::string(1000, 'r'));
   EXPECT_EQ(Text(catalog, "levels/two"), std::string(1000, '2'));
   Catalog restarted(Build().string());
