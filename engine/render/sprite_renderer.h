@@ -1,0 +1,44 @@
+#pragma once
+// SpriteRenderer: a picture standing in the world (projectiles, tower
+// tops, effects): a quad in the object's x-y plane, sized by the sprite's
+// pixels per unit (or `size` when set), placed by its pivot.
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+
+namespace Varnok::Engine {
+
+struct Sprite;
+
+class SpriteRenderer final : public Renderer {
+  VARNOK_OBJECT(SpriteRenderer, Renderer)
+ public:
+  std::string sprite;  // "texture" or "atlas#region"
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+  Vector2 size;  // world units; (0, 0): from the sprite
+
+  const std::string& GetSprite() const { return sprite; }
+  void SetSprite(std::string name);
+  void Collect(DrawContext& ctx) override;
+
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("sprite", sprite);
+    v("color", color);
+    v("flipX", flipX);
+    v("flipY", flipY);
+    v("size", size);
+  }
+
+ private:
+  const Sprite* Resolve();
+  const Sprite* resolved_ = nullptr;
+  std::string resolvedName_;
+  bool failed_ = false;
+};
+
+}  // namespace Varnok::Engine
