@@ -32,6 +32,10 @@ class Behaviour : public Component {
     Component::Fields(v);
     v("enabled", enabled_);
   }
+  template <class M>
+  static void Methods(M& m) {
+    m("SetEnabled", &Behaviour::SetEnabled);
+  }
 
  protected:
   virtual void Awake() {}
