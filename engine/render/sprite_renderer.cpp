@@ -39,7 +39,12 @@ void SpriteRenderer::Collect(DrawContext& ctx) {
   const Sprite* s = Resolve();
   if (!s || !s->texture) return;
   Vector2 world = size.x > 0 && size.y > 0 ? size : s->size / (s->pixelsPerUnit > 0 ? s->pixelsPerUnit : 100.0f);
-  const WorldMatrix m = WorldMatrix::Of(GetTransform());
+  WorldMatrix m = WorldMatrix::Of(GetTransform());
+  if (billboard) {
+    // The camera's right and up, scaled as the object is.
+    const CameraView& view = ctx.View();
+    m = {view.right * m.x.Magnitude(), view.up * m.y.Magnitude(), view.forward * m.z.Magnitude(), m.t};
+  }
   const float x0 = -s->pivot.x * world.x, x1 = x0 + world.x;
   const float y0 = -s->pivot.y * world.y, y1 = y0 + world.y;
   const Color32 c = Color32::From(color);

@@ -1,7 +1,8 @@
 #pragma once
-// SpriteRenderer: a picture standing in the world (projectiles, tower
-// tops, effects): a quad in the object's x-y plane, sized by the sprite's
-// pixels per unit (or `size` when set), placed by its pivot.
+// SpriteRenderer: a picture standing in the world (towers, projectiles,
+// effects): a quad in the object's x-y plane, or facing the camera when
+// `billboard` is set, sized by the sprite's pixels per unit (or `size` when
+// set) and the object's scale, placed by its pivot.
 #include <string>
 
 #include "engine/core/math.h"
@@ -19,6 +20,7 @@ class SpriteRenderer final : public Renderer {
   bool flipX = false;
   bool flipY = false;
   Vector2 size;  // world units; (0, 0): from the sprite
+  bool billboard = false;
 
   const std::string& GetSprite() const { return sprite; }
   void SetSprite(std::string name);
@@ -32,6 +34,7 @@ class SpriteRenderer final : public Renderer {
     v("flipX", flipX);
     v("flipY", flipY);
     v("size", size);
+    v("billboard", billboard);
   }
 
  private:

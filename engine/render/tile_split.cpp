@@ -28,8 +28,12 @@ void ClipAxis(const std::vector<P>& in, std::vector<P>& out, int axis, float k, 
     bool ia = inside(a), ib = inside(b);
     if (ia) out.push_back(a);
     if (ia != ib) {
-      float t = (k - value(a)) / (value(b) - value(a));
-      out.push_back(Lerp(a, b, t));
+      // From the lower end, so the triangles on both sides of an edge cut
+      // it at bit-identical points (no cracks between them).
+      const P& lo = value(a) < value(b) ? a : b;
+      const P& hi = value(a) < value(b) ? b : a;
+      float t = (k - value(lo)) / (value(hi) - value(lo));
+      out.push_back(Lerp(lo, hi, t));
     }
   }
 }
@@ -85,16 +89,31 @@ void SplitIntoTiles(const Mesh& mesh, Vector2 uvScale, Vector2 uvOffset, std::ve
           ClipAxis(b, poly, 1, static_cast<float>(cv + 1), false);
         }
         if (poly.size() < 3) continue;
-        int base = static_cast<int>(vertices.size());
-        for (const P& p : poly) {
+        auto emit = [&](const P& p) {
           Vector2 local{p.uv.x - static_cast<float>(cu), p.uv.y - static_cast<float>(cv)};
           vertices.push_back({p.pos, Color32::From(p.col),
                               {std::clamp(local.x, 0.0f, 1.0f), 1.0f - std::clamp(local.y, 0.0f, 1.0f)}});
-        }
-        for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) {
-          triangles.push_back(base);
-          triangles.push_back(base + k);
-          triangles.push_back(base + k + 1);
+        };
+        int base = static_cast<int>(vertices.size());
+        for (const P& p : poly) emit(p);
+        const int n = static_cast<int>(poly.size());
+        if (n == 4) {
+          // Four triangles about the centre: SDL's software renderer draws a
+          // pair of triangles that forms an upright rectangle as a blit,
+          // rounded its own way, which leaves a seam beside the neighbours.
+          P centre = Lerp(Lerp(poly[0], poly[2], 0.5f), Lerp(poly[1], poly[3], 0.5f), 0.5f);
+          emit(centre);
+          for (int k = 0; k < 4; ++k) {
+            triangles.push_back(base + 4);
+            triangles.push_back(base + k);
+            triangles.push_back(base + (k + 1) % 4);
+          }
+        } else {
+          for (int k = 1; k + 1 < n; ++k) {
+            triangles.push_back(base);
+            triangles.push_back(base + k);
+            triangles.push_back(base + k + 1);
+          }
         }
       }
   }
