@@ -43,7 +43,7 @@ pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 # What each layer links, in one place.
 add_library(varnok_deps_engine INTERFACE)
 target_link_libraries(varnok_deps_engine INTERFACE nlohmann_json::nlohmann_json fmt::fmt ZLIB::ZLIB Threads::Threads CURL::libcurl
-  SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::FRIBIDI)
+  OpenSSL::Crypto SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::FRIBIDI)
 # We run our own main loop: SDL must not rename main.
 target_compile_definitions(varnok_deps_engine INTERFACE SDL_MAIN_HANDLED)
 add_library(varnok_deps_backend INTERFACE)

@@ -2,6 +2,7 @@
 
 #include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
+#include "engine/localization/language_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
@@ -32,6 +33,7 @@ void RegisterEngineTypes() {
   SceneObject::StaticType();
   TextAsset::StaticType();
   DataAsset::StaticType();
+  LanguageSource::StaticType();
   RegisterAnimationTypes();
   Collider::StaticType();
   SphereCollider::StaticType();

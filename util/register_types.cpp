@@ -1,6 +1,7 @@
 #include "util/register_types.h"
 
 #include "util/app_info.h"
+#include "util/application_trigger.h"
 #include "util/attachments.h"
 #include "util/object_dict.h"
 #include "util/quality_controller.h"
@@ -14,6 +15,7 @@ void RegisterUtilTypes() {
   Attachments::StaticType();
   ObjectDict::StaticType();
   AppInfo::StaticType();
+  ApplicationTrigger::StaticType();
   QualityController::StaticType();
   SceneProfiler::StaticType();
   VariantSwitch::StaticType();

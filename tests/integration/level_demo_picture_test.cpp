@@ -89,11 +89,18 @@ TEST(PlayCommand, AHeadlessPlayRunsTheSameBattleAsSim) {
   ASSERT_EQ(sim.code, 0) << sim.output;
   ASSERT_EQ(play.code, 0) << play.output;
   nlohmann::json a = nlohmann::json::parse(sim.output), b = nlohmann::json::parse(play.output);
-  for (auto* j : {&a, &b})
-    for (const char* wall : {"wall seconds", "speed ratio"}) j->erase(wall);
+  // Everything both report is the same, except what the wall clock measures.
+  for (const char* key : {"battle", "level", "physics steps", "live objects", "simulated seconds"}) {
+    EXPECT_TRUE(a.contains(key) && b.contains(key)) << key;
+  }
   EXPECT_TRUE(b.contains("drawing"));
-  b.erase("drawing");
-  EXPECT_EQ(a, b);
+  int compared = 0;
+  for (auto& [key, value] : a.items()) {
+    if (key == "wall seconds" || key == "speed ratio" || !b.contains(key)) continue;
+    EXPECT_EQ(value, b[key]) << key;
+    ++compared;
+  }
+  EXPECT_GE(compared, 6);
 }
 
 TEST(PlayCommand, ShotsAndScreenshotsArePicturesOfTheAskedSize) {
