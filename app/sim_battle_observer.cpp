@@ -86,7 +86,8 @@ class DamageDealt {
   // Units that appeared since (summons, scripted waves) join with their team then.
   void WatchNewUnits() {
     for (Combat::Unit* u : UnitsOfLoadedScenes()) {
-      if (!teams_.emplace(u, u->GetTeam()).second) continue;
+      // By instance id: a new unit may take a dead one's address.
+      if (!teams_.emplace(u->GetInstanceID(), u->GetTeam()).second) continue;
       if (Combat::Components::Health* h = u->GetHealth()) {
         h->DamagedEvent.Add(Handler(h));
         watched_.emplace_back(h);
@@ -103,7 +104,7 @@ class DamageDealt {
     return Engine::Delegate<Combat::Unit*, float>::Keyed(this, reinterpret_cast<uintptr_t>(h),
                                                          [this](Combat::Unit* source, float amount) {
                                                            if (!source) return;
-                                                           auto it = teams_.find(source);
+                                                           auto it = teams_.find(source->GetInstanceID());
                                                            dealt_[it != teams_.end() ? it->second : source->GetTeam()] += amount;
                                                          });
   }
@@ -113,7 +114,7 @@ class DamageDealt {
   }
 
   std::vector<Engine::Ref<Combat::Components::Health>> watched_;
-  std::map<const Combat::Unit*, Combat::Team> teams_;  // only compared, never followed
+  std::map<int32_t, Combat::Team> teams_;  // by instance id
   std::map<Combat::Team, double> dealt_;
 };
 

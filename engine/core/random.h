@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/core/state_hasher.h"
 
 namespace Varnok::Engine {
 
@@ -27,6 +28,12 @@ class Random {
 
   // The engine-wide generator that the simulation draws from.
   static Random& Engine();
+
+  // The generator's whole state, for the world hash.
+  void HashState(StateHasher& h) const {
+    h.Add(state_);
+    h.Add(inc_);
+  }
 
  private:
   uint64_t state_ = 0;

@@ -1,40 +1,21 @@
 // The `varnok` command as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "tests/support/test_world.h"
+#include "tests/support/varnok_command.h"
 
 namespace Varnok::Testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int code;
-  std::string output;  // stdout and stderr
-};
-
-CommandRun RunVarnok(const std::string& args) {
-  std::string command = "'" + (fs::path(VARNOK_BINARY_DIR) / "app" / "varnok").string() + "' " + args + " 2>&1";
-  CommandRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class CommandTest : public TestWorld {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VARNOK_BINARY_DIR) / "app" / "varnok")) GTEST_SKIP() << "build the varnok target first";
+    if (VarnokProgram().empty()) GTEST_SKIP() << "build the varnok target first";
     content_ = TempDir() / "content";
     Write("scenes/empty.scene.json", R"({"objects": [{"name": "A"}]})");
     Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
