@@ -2,6 +2,7 @@
 
 #include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
+#include "engine/localization/language_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
@@ -12,6 +13,8 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -26,6 +29,7 @@ void RegisterEngineTypes() {
   SceneObject::StaticType();
   TextAsset::StaticType();
   DataAsset::StaticType();
+  LanguageSource::StaticType();
   RegisterAnimationTypes();
   Collider::StaticType();
   SphereCollider::StaticType();
@@ -38,6 +42,8 @@ void RegisterEngineTypes() {
   Text::StaticType();
   Image::StaticType();
   Button::StaticType();
+  EventSystem::StaticType();
+  PhysicsRaycaster::StaticType();
 }
 
 }  // namespace Varnok::Engine

@@ -17,6 +17,8 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/type_impl.h"
+#include "engine/input/application_events.h"
+#include "engine/localization/localization.h"
 #include "engine/net/http_request.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -130,6 +132,7 @@ void HttpClient::Awake() {
   if (auto loaded = PendingRequests::Load(_pendingRequestsFile, &damaged)) _pendingRequests = std::move(*loaded);
   if (damaged) Log::Warning("HttpClient: the pending requests file could not be read; it was deleted", GetSceneObject());
   CurrentInstance() = this;
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Add(this, &HttpClient::OnApplicationPause);
 }
 
 void HttpClient::Start() {
@@ -139,6 +142,7 @@ void HttpClient::Start() {
 
 void HttpClient::OnDestroy() {
   if (CurrentInstance() == this) CurrentInstance() = nullptr;
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Remove(this, &HttpClient::OnApplicationPause);
 }
 
 void HttpClient::OnApplicationPause(bool paused) {
@@ -461,7 +465,10 @@ void HttpClient::SetBlockerShown(bool shown) {
 // ---- the network-error popup ----
 
 std::string HttpClient::Translate(std::string_view term) const {
-  return _translator ? _translator(term) : std::string(term);
+  if (_translator) return _translator(term);
+  // Without language tables the popup shows the code itself.
+  if (Varnok::Engine::Localization::SourceCount() == 0) return std::string(term);
+  return Varnok::Engine::Localization::GetTranslation(term).value_or("");
 }
 
 void HttpClient::RequestQuit() {

@@ -60,7 +60,8 @@ class HttpClient : public Varnok::Engine::Behaviour {
   using TransferCallback =
       std::function<void(const std::optional<std::string>& error, const std::optional<std::string>& result)>;
   using RpcCallback = std::function<void(const Request& request, const Response& response)>;
-  // Localization of a term; an empty answer means "no translation".
+  // Localization of a term; an empty answer means "no translation". By
+  // default the language tables (engine/localization) answer.
   using Translator = std::function<std::string(std::string_view term)>;
 
   static constexpr double kRpcTimeout = 60.0;

@@ -28,6 +28,10 @@ class Random {
 
   // The engine-wide generator that the simulation draws from.
   static Random& Engine();
+  // The generator of presentation (camera shake, dice, visual spread): it
+  // never draws from the simulation's, so what is shown cannot change the
+  // battle.
+  static Random& Presentation();
 
   // The generator's whole state, for the world hash.
   void HashState(StateHasher& h) const {

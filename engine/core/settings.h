@@ -42,6 +42,10 @@ class Application {
   static std::string TemporaryCachePath();
   // For tests and tools: overrides both settings.
   static void SetPaths(std::string persistentData, std::string temporaryCache);
+  // Frames per second a windowed run aims for; -1: as fast as the display
+  // allows. Headless runs use their fixed frame delta and ignore it.
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int framesPerSecond);
 };
 
 }  // namespace Varnok::Engine

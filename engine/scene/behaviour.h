@@ -38,6 +38,10 @@ class Behaviour : public Component {
     Component::Fields(v);
     v("enabled", enabled_);
   }
+  template <class M>
+  static void Methods(M& m) {
+    m("SetEnabled", &Behaviour::SetEnabled);
+  }
 
  protected:
   virtual void Awake() {}

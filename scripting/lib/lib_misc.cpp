@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/localization/language_source.h"
+#include "engine/localization/localization.h"
 #include "engine/scene/scene.h"
 #include "scripting/lib/lib_common.h"
 #include "scripting/lib/lua_module.h"
@@ -21,6 +23,24 @@ class LibMisc {
   static float GetTimeScale() { return Engine::Time::TimeScale(); }
   static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
   static double GetTime() { return Engine::Time::GameTime(); }
+
+  // Texts come in reading order: the text renderer reorders right-to-left
+  // scripts when it draws them.
+  static std::optional<std::string> GetLocalizedText(LuaString key) {
+    return Engine::Localization::GetTranslation(RequireString(key, "key"));
+  }
+  static std::string GetDeviceLanguage() { return Engine::Localization::DeviceLanguageCode(); }
+  static std::string GetCurrentLanguageCode() { return Engine::Localization::CurrentLanguageCode(); }
+  // Raising the language event re-localises the texts on screen.
+  static void SetLanguage(LuaString code) {
+    std::string_view c = RequireString(code, "languageCode");
+    if (!Engine::Localization::SetCurrentLanguage(c)) {
+      std::string known;
+      for (const auto& l : Engine::Localization::Languages()) known += (known.empty() ? "" : ", ") + l.code;
+      throw ScriptError("SetLanguage: no language table has '" + std::string(c) + "'" +
+                        (known.empty() ? " (no language tables are loaded)" : " (they have " + known + ")"));
+    }
+  }
 
   // Local time minus UTC, in seconds.
   static double UtcOffset() {
@@ -71,10 +91,10 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
     {"GetInternetConnection", nullptr},
     {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
-    {"GetLocalizedText", nullptr},
-    {"GetDeviceLanguage", nullptr},
-    {"SetLanguage", nullptr},
-    {"GetCurrentLanguageCode", nullptr},
+    {"GetLocalizedText", Bind::Adapter<&LibMisc::GetLocalizedText>},
+    {"GetDeviceLanguage", Bind::Adapter<&LibMisc::GetDeviceLanguage>},
+    {"SetLanguage", Bind::Adapter<&LibMisc::SetLanguage>},
+    {"GetCurrentLanguageCode", Bind::Adapter<&LibMisc::GetCurrentLanguageCode>},
     {"GetTime", Bind::Adapter<&LibMisc::GetTime>},
     {"LoadFile", nullptr},
     {"LoadFileEncoded", nullptr},

@@ -16,6 +16,7 @@
 #include "backend/protocol/protocol.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_transport.h"
 #include "engine/ui/button.h"
@@ -348,7 +349,10 @@ TEST_F(HttpClientTest, TimeIsAnsweredLocallyUntilAPauseThenAskedOfTheBackendOnce
   EXPECT_EQ(Engine::HttpTransport::TryInstance(), nullptr) << "no transfer may have been made";
   EXPECT_EQ(local.result, "{\"Now\":" + std::to_string(now) + "}");
 
-  client->OnApplicationPause(true);
+  // The window reports the app sent to the background and back.
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Paused});
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Resumed});
+  engine().Tick(0.02);
   auto [remote, remoteFrames] = askTime(true);
   int64_t serverNow = json::parse(remote.result.value_or("{}")).value("Now", int64_t{0});
   EXPECT_NEAR(static_cast<double>(serverNow), static_cast<double>(Now() + 100000), 2.0);
