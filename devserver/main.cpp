@@ -10,6 +10,7 @@
 #include "backend/crypto/crypto_constants.h"
 #include "devserver/options.h"
 #include "devserver/rpc_service.h"
+#include "devserver/sdk_service.h"
 #include "devserver/server.h"
 #include "devserver/store.h"
 #include "engine/core/log.h"
@@ -75,12 +76,17 @@ int main(int argc, char** argv) {
   try {
     Store store(options.database);
     RpcService service(store, config);
-    Server server(options, service);
+    SdkConfig sdkConfig;
+    sdkConfig.minors = options.sdkMinors;
+    sdkConfig.allowance = options.sdkAllowance;
+    SdkService sdk(store, sdkConfig);
+    Server server(options, service, sdk);
     int port = server.Bind();
     if (port < 0) {
       std::fprintf(stderr, "varnok-devserver: cannot listen on 127.0.0.1:%d\n", options.port);
       return 1;
     }
+    sdk.SetStoreUrl(options.storeUrl.empty() ? "http://127.0.0.1:" + std::to_string(port) + "/store" : options.storeUrl);
     std::printf("listening on http://127.0.0.1:%d\n", port);
     std::fflush(stdout);
 

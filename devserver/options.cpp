@@ -41,10 +41,15 @@ Usage: varnok-devserver [flags]
   --store-url URL      value of "X-Varnok-Store-Url" (default this server's
                        /store page)
   --clock-offset S     seconds added to the clock the server reports
-  --inspect            serve GET /dev/players/<id> and GET /dev/requests
-                       (unsealed JSON, for tests)
+  --inspect            serve GET /dev/players/<id>, GET /dev/requests and
+                       GET /dev/sdk (unsealed JSON, for tests)
   --quiet              no request lines on standard error
   --help               this text
+
+Development platform SDK (its services under /sdk/):
+  --sdk-minors         accounts made from now on are minors (anti-addiction)
+  --sdk-allowance S    seconds a minor may play until the next check
+                       (default 3600)
 
 Fault injection, for tests (counted over requests to the RPC path):
   --fail-first N       answer the first N requests with HTTP 503
@@ -79,6 +84,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--drop-first") o.dropFirst = Number<int>(flag, value(), 0, 1 << 30);
     else if (flag == "--corrupt-first") o.corruptFirst = Number<int>(flag, value(), 0, 1 << 30);
     else if (flag == "--delay-ms") o.delayMs = Number<int>(flag, value(), 0, 3600000);
+    else if (flag == "--sdk-minors") o.sdkMinors = true;
+    else if (flag == "--sdk-allowance") o.sdkAllowance = Number<int>(flag, value(), 0, 1 << 30);
     else if (flag == "--inspect") o.inspect = true;
     else if (flag == "--quiet") o.quiet = true;
     else throw std::invalid_argument("unknown flag '" + flag + "' (see --help)");

@@ -20,6 +20,8 @@ struct Options {
   int dropFirst = 0;
   int corruptFirst = 0;
   int delayMs = 0;
+  bool sdkMinors = false;   // new development SDK accounts are minors
+  int sdkAllowance = 3600;  // seconds a minor may play until the next check
   bool inspect = false;
   bool quiet = false;
   bool help = false;

@@ -8,12 +8,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "backend/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
 #include "backend/http/backend_settings.h"
-#include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/type_impl.h"
@@ -24,9 +23,13 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "logging/event_logger.h"
+#include "platform_sdk/orvo_sdk_client.h"
+#include "platform_sdk/platform_sdk_error.h"
 
 namespace Varnok3 {
 
+using Varnok::Engine::DeleteFileIfExists;
 using Varnok::Engine::HttpRequest;
 using Varnok::Engine::Log;
 using Varnok::Engine::Ref;
@@ -125,7 +128,6 @@ void HttpClient::Awake() {
   Varnok::Engine::SceneManager::KeepAcrossScenes(GetSceneObject());
   BackendSettings settings = BackendSettings::FromSettings();
   _rpcUrl = settings.rpcUrl;
-  _store = settings.store;
   _pendingRequestsFile =
       (std::filesystem::path(Varnok::Engine::Application::PersistentDataPath()) / PendingRequests::kFileName).string();
   bool damaged = false;
@@ -454,7 +456,15 @@ void HttpClient::SavePendingRequests() {
 
 // ---- state ----
 
-std::string HttpClient::Store() const { return _store; }
+std::string HttpClient::Store() const {
+  try {
+    if (OrvoSdk::OrvoSdkClient* sdk = OrvoSdk::OrvoSdkClient::Instance()) return sdk->GetDistributionChannel();
+  } catch (const OrvoSdk::PlatformSdkError& e) {
+    if (!_storeUnknown) Log::Error(std::string("HttpClient: no distribution channel: ") + e.what(), GetSceneObject());
+    _storeUnknown = true;
+  }
+  return {};
+}
 
 int64_t HttpClient::ServerTime() const { return UnixSeconds() + _lastServerTime - _lastClientTime; }
 
@@ -471,23 +481,15 @@ std::string HttpClient::Translate(std::string_view term) const {
   return Varnok::Engine::Localization::GetTranslation(term).value_or("");
 }
 
-void HttpClient::RequestQuit() {
-  if (QuitEvent.Count() == 0)
-    Log::Warning("HttpClient: the popup asked to quit, but nothing handles quitting", GetSceneObject());
-  QuitEvent.Raise();
-}
-
 void HttpClient::Error(const std::optional<std::string>& error) {
   const std::string code = error.value_or("");
   const char* label = "QuitButton";
   Ref<HttpClient> self(this);
-  std::function<void()> action = [self] {
-    if (HttpClient* c = self.Get()) c->RequestQuit();
-  };
+  std::function<void()> action = [] { Varnok::Engine::Application::Quit(); };
   if (error && code == "InvalidMajorVersion") {
     label = "UpgradeButton";
     action = [self] {
-      if (HttpClient* c = self.Get()) c->OpenUrlEvent.Raise(c->_lastStoreUrl);
+      if (HttpClient* c = self.Get()) Varnok::Engine::Application::OpenURL(c->_lastStoreUrl);
     };
   } else if (error && code == "InvalidMinorVersion") {
     label = "RestartButton";

@@ -43,14 +43,14 @@ std::vector<AllocatorSetting> Settings() {
   return s;
 }
 
-// The summary with every world hash, less the wall-clock figures.
+// The summary with every world hash, less the figures of the machine
+// (wall clock, memory).
 std::string Outcome(const std::string& args, const std::string& environment) {
   CommandRun run = RunVarnok("sim " + args + " --content content --hash-every 1 --json", environment, true);
   EXPECT_EQ(run.code, 0) << environment << "\n" << run.output;
   nlohmann::ordered_json summary = nlohmann::ordered_json::parse(run.output, nullptr, false);
   if (summary.is_discarded()) return "unreadable: " + run.output;
-  summary.erase("wall seconds");
-  summary.erase("speed ratio");
+  for (const char* wallClock : {"wall seconds", "speed ratio", "peak memory MB", "after warm-up"}) summary.erase(wallClock);
   return summary.dump(1);
 }
 
