@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/varnok_command.h"
+#include "tests/support/command_run.h"
 
 namespace Varnok::Testing {
 namespace {
@@ -55,7 +55,7 @@ std::string Outcome(const std::string& args, const std::string& environment) {
 }
 
 TEST(AllocatorIndependence, SameSeedGivesTheSameBattleUnderEveryAllocator) {
-  if (VarnokProgram().empty()) GTEST_SKIP() << "build the varnok target first";
+  if (!VarnokBuilt()) GTEST_SKIP() << "build the varnok target first";
   for (const char* args : {"scenes/battle --seed 7", "scenes/level_demo --seed 3 --seconds 120"}) {
     SCOPED_TRACE(args);
     const std::string expected = Outcome(args, "");

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/command_run.h"
 #include "tests/support/test_world.h"
-#include "tests/support/varnok_command.h"
 
 namespace Varnok::Testing {
 namespace {
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class CommandTest : public TestWorld {
  protected:
   void SetUp() override {
-    if (VarnokProgram().empty()) GTEST_SKIP() << "build the varnok target first";
+    if (!VarnokBuilt()) GTEST_SKIP() << "build the varnok target first";
     content_ = TempDir() / "content";
     Write("scenes/empty.scene.json", R"({"objects": [{"name": "A"}]})");
     Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");

@@ -1,4 +1,4 @@
-#include "tests/support/varnok_command.h"
+#include "tests/support/command_run.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,13 +6,16 @@
 
 namespace Varnok::Testing {
 
-std::string VarnokProgram() {
-  std::filesystem::path p = std::filesystem::path(VARNOK_BINARY_DIR) / "app" / "varnok";
-  return std::filesystem::exists(p) ? p.string() : std::string();
-}
+namespace fs = std::filesystem;
+
+namespace {
+fs::path Program() { return fs::path(VARNOK_BINARY_DIR) / "app" / "varnok"; }
+}  // namespace
+
+bool VarnokBuilt() { return fs::exists(Program()); }
 
 CommandRun RunVarnok(const std::string& args, const std::string& environment, bool separateErrors) {
-  std::string command = environment + " '" + VarnokProgram() + "' " + args + (separateErrors ? "" : " 2>&1");
+  std::string command = environment + " '" + Program().string() + "' " + args + (separateErrors ? "" : " 2>&1");
   CommandRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
