@@ -70,6 +70,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
   return true;
 }
 
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             error);
+}
+
 bool DeleteFileIfExists(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
