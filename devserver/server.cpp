@@ -12,6 +12,7 @@
 #include "backend/crypto/gzip.h"
 #include "backend/http/backend_settings.h"
 #include "backend/protocol/messages.h"
+#include "devserver/content_service.h"
 #include "devserver/rpc_service.h"
 #include "devserver/sdk_service.h"
 #include "devserver/store.h"
@@ -286,6 +287,8 @@ Server::Server(const Options& options, RpcService& service, SdkService& sdk)
 }
 
 Server::~Server() = default;
+
+void Server::ServeContent(ContentService& content) { content.AddRoutes(impl_->http, impl_->options.inspect); }
 
 int Server::Bind() {
   if (impl_->options.port == 0) {
