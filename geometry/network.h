@@ -1,6 +1,9 @@
 #pragma once
 // Network: a region whose polygons are generated from a graph of road nodes
 // and edges each time it renders.
+#include <optional>
+#include <vector>
+
 #include "geometry/edge.h"
 #include "geometry/graph.h"
 #include "geometry/region.h"
@@ -16,6 +19,9 @@ class Network final : public Region {
   // nothing at all (old polygons kept) when there are no edges or an edge or
   // one of its nodes is missing.
   void Render() override;
+  // The polygons the edges make now, without rendering; none when Render
+  // would do nothing.
+  std::optional<std::vector<Polygon>> DrawPolygons() const;
 
   const IGraphFactory& GetGraphFactory() const { return graphFactory_; }
 
