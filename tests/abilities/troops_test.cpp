@@ -240,22 +240,24 @@ TEST_F(TroopTest, ADriftNeverReplacesARoute) {
   EXPECT_GT(due(), now());  // re-armed on arrival
   EXPECT_LE(due(), now() + 3);
 
-  // It drifts once, and is due again only when it reached the drifted point.
-  while (now() + 1e-6 < due()) Step();
-  Step();
-  EXPECT_EQ(due(), kNever);
+  // It drifts once, when due, and is due again only when it reached the
+  // drifted point.
+  const double armed = due();
+  for (int i = 0; i < 500 && due() != kNever; ++i) Step();
+  ASSERT_EQ(due(), kNever);
+  EXPECT_GE(now() + 1e-6, armed);
   RunFor(0.6);
   EXPECT_NEAR(Vector2::Distance(Pos(troop).XZ(), {-5, 0}), 0.5f, 0.02f);
   EXPECT_LE(due(), now() + 3);
 
-  // A fighting troop does not drift, even when its drift is due.
-  while (now() + 1e-6 < due()) Step();
+  // A fighting troop does not drift, even past its drift time.
   troop->MakeTransition(StateType::ENGAGED);
   MoverOf(troop).target = &troop->GetTransform();
   const Vector3 held = Pos(troop);
-  RunFor(1);
+  const double dueAt = due();
+  RunFor(dueAt - now() + 1);
   EXPECT_LT(Vector3::Distance(Pos(troop), held), 1e-4f);
-  EXPECT_LT(due(), kNever);
+  EXPECT_EQ(due(), dueAt);
 }
 
 TEST_F(TroopTest, SetRallyPointPullsNearTapsInAndRefusesFarOrOffRoadOnes) {
