@@ -1,7 +1,7 @@
 // varnok map SCENE -o map.svg: load a level scene, build its map meshes and
 // draw them as an SVG picture: region bodies and borders as their
 // triangles, roads, each lane's waypoints with its start, and the nodes with
-// their widths, with a legend.
+// their widths, with a legend. With --json, the polygons and meshes as JSON.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/command.h"
+#include "app/map_json.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/data/catalog.h"
@@ -79,9 +80,23 @@ void Collect(Engine::SceneObject* obj, std::vector<Engine::SceneObject*>& out) {
   for (Engine::Transform* child : obj->GetTransform().Children()) Collect(child->GetSceneObject(), out);
 }
 
+// Writes text to a file, or to standard output for "-".
+void WriteOutput(const std::string& output, const std::string& text) {
+  if (output == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
+  }
+  std::ofstream file(output, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot write '" + output + "'");
+  file << text;
+  file.close();
+  if (!file) throw std::runtime_error("failed writing '" + output + "'");
+}
+
 int RunMap(const Args& args) {
   std::string scene = args.Get("SCENE");
-  std::string output = args.Get("--output", "map.svg");
+  bool asJson = args.GetFlag("--json");
+  std::string output = args.Get("--output", asJson ? "-" : "map.svg");
   std::vector<float> lanes = ParseLanes(args.Get("--lanes", "-0.5,0,0.5"));
   double width = args.GetDouble("--width", 1200);
   if (!(width >= 100 && width <= 20000)) throw UsageError{"--width must be between 100 and 20000 pixels"};
@@ -96,6 +111,10 @@ int RunMap(const Args& args) {
 
   std::vector<Engine::SceneObject*> objects;
   for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene().GetRootObjects()) Collect(root, objects);
+  if (asJson) {
+    WriteOutput(output, MapJson(scene, objects));
+    return 0;
+  }
 
   // Meshes by what built them: regions (per region, body then borders) and roads.
   std::vector<Geometry::Region*> regions;
@@ -261,11 +280,7 @@ int RunMap(const Args& args) {
   out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">node (circle: its width)</text>)" "\n", lx + 26, ly));
   out("</svg>\n");
 
-  std::ofstream file(output, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot write '" + output + "'");
-  file << svg;
-  file.close();
-  if (!file) throw std::runtime_error("failed writing '" + output + "'");
+  WriteOutput(output, svg);
   std::printf("%s: %zu regions, %zu roads, %zu nodes, %d triangles -> %s\n", scene.c_str(), regions.size(), paths.size(),
               nodes.size(), triangles, output.c_str());
   return 0;
@@ -274,7 +289,9 @@ int RunMap(const Args& args) {
 Command map{{"map",
              "Draw a level scene's map geometry as an SVG picture",
              {Positional("SCENE", "scene address in the content directory, or a scene file"),
-              Option("--output", "SVG file to write", "map.svg", "-o"),
+              Option("--output", "file to write, - for standard output (default map.svg; with --json, standard output)",
+                     "", "-o"),
+              Flag("--json", "write the regions' polygons and every region and road mesh as JSON instead"),
               Option("--content", "content directory", "content"),
               Option("--lanes", "lane offsets to draw, separated by commas", "-0.5,0,0.5"),
               Option("--width", "picture width in pixels", "1200")},

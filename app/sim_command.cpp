@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <fmt/format.h>
 
 #include "app/command.h"
+#include "app/process_figures.h"
 #include "app/runtime.h"
 #include "app/sim_report.h"
 #include "engine/core/log.h"
@@ -25,6 +27,8 @@ int RunSim(const Args& args) {
   bool json = args.GetFlag("--json");
   if (!(seconds > 0.0)) throw UsageError{"--seconds must be positive"};
   if (seed < 0) throw UsageError{"--seed must not be negative"};
+  double warmUp = args.GetDouble("--warm-up", 2.0);
+  if (!(warmUp >= 0.0)) throw UsageError{"--warm-up must not be negative"};
   Engine::Log::SetConsole(true, args.GetFlag("--verbose") ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
 
   RegisterAllTypes();
@@ -46,6 +50,19 @@ int RunSim(const Args& args) {
   auto wallStart = std::chrono::steady_clock::now();
   // Half a frame of slack: float step sums fall a hair short of round numbers.
   double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
+  // The steady part of the run: pools, lists and caches have grown by then.
+  struct Mark {
+    double gameTime = 0;
+    int64_t steps = 0;
+    std::chrono::steady_clock::time_point wall;
+    std::optional<uint64_t> allocations;
+  };
+  std::optional<Mark> warm;
+  const double warmAt = Engine::Time::GameTime() + warmUp - frameDelta * 0.5;
+  auto mark = [] {
+    return Mark{Engine::Time::GameTime(), Engine::Time::PhysicsStepCount(), std::chrono::steady_clock::now(),
+                HeapAllocationCount()};
+  };
   bool finished = false;
   // A scene that stops game time (time scale 0) with nothing left to restart
   // it would run forever headless: a minute of frames without game time (or
@@ -53,6 +70,7 @@ int RunSim(const Args& args) {
   const double kStallSeconds = std::max(60.0, seconds);
   double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
+    if (!warm && Engine::Time::GameTime() >= warmAt) warm = mark();
     engine.Tick(frameDelta);
     for (auto& o : observers) o->OnFrame();
     for (auto& o : observers) finished = finished || o->Finished();
@@ -65,7 +83,8 @@ int RunSim(const Args& args) {
       break;
     }
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const Mark last = mark();
+  double wall = std::chrono::duration<double>(last.wall - wallStart).count();
 
   SimReport report;
   report.Add("scene", scene);
@@ -75,6 +94,22 @@ int RunSim(const Args& args) {
   report.Add("simulated seconds", Engine::Time::GameTime());
   report.Add("wall seconds", wall);
   report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
+  report.Add("peak memory MB", static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0));
+  if (warm && last.steps > warm->steps) {
+    SimReport& w = report.Section("after warm-up");
+    const double simulated = last.gameTime - warm->gameTime;
+    const double wallWarm = std::chrono::duration<double>(last.wall - warm->wall).count();
+    const auto steps = static_cast<long long>(last.steps - warm->steps);
+    w.Add("from second", warm->gameTime);
+    w.Add("physics steps", steps);
+    w.Add("wall seconds", wallWarm);
+    w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
+    if (warm->allocations && last.allocations) {
+      const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
+      w.Add("heap allocations", allocations);
+      w.Add("heap allocations per step", static_cast<double>(allocations) / static_cast<double>(steps));
+    }
+  }
   for (auto& o : observers) o->Report(report);
   if (json) {
     std::printf("%s\n", report.Json().c_str());
@@ -91,6 +126,10 @@ Command sim{{"sim",
               Option("--seconds", "simulated seconds to run at most (a battle that is decided ends sooner)", "60"),
               Option("--seed", "seed of the engine's random generator", "1"),
               Option("--frame-delta", "seconds of one frame (default: the physics step)"),
+              Option("--warm-up",
+                     "game seconds before the steady part of the run, whose cost is reported apart (heap allocations "
+                     "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",
+                     "2"),
               Flag("--json", "print the summary as one JSON object"),
               Flag("--verbose", "print debug and info log lines too")},
              RunSim}};

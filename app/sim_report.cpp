@@ -1,5 +1,6 @@
 #include "app/sim_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -53,13 +54,25 @@ std::string SimReport::Json() const {
   return j.dump();
 }
 
-SimObserverFactory::SimObserverFactory(std::function<std::unique_ptr<SimObserver>()> make) {
-  All().push_back(std::move(make));
-}
-
-std::vector<std::function<std::unique_ptr<SimObserver>()>>& SimObserverFactory::All() {
-  static std::vector<std::function<std::unique_ptr<SimObserver>()>> all;
+namespace {
+struct Registered {
+  int order;
+  SimObserverFactory::Make make;
+};
+std::vector<Registered>& Registry() {
+  static std::vector<Registered> all;
   return all;
+}
+}  // namespace
+
+SimObserverFactory::SimObserverFactory(int order, Make make) { Registry().push_back({order, std::move(make)}); }
+
+std::vector<SimObserverFactory::Make> SimObserverFactory::All() {
+  std::vector<Registered> sorted = Registry();
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Registered& a, const Registered& b) { return a.order < b.order; });
+  std::vector<Make> out;
+  for (auto& r : sorted) out.push_back(std::move(r.make));
+  return out;
 }
 
 }  // namespace Varnok::App

@@ -40,9 +40,23 @@ class SimObserver {
   virtual void Report(SimReport& report) = 0;
 };
 
+// Where each observer's figures go in the summary: observers are made and
+// report in this order (equal orders: in the order they registered). A new
+// concern takes a value of its own; sections shared by several observers
+// ("battle") keep their keys in the order the observers report.
+struct SimObserverOrder {
+  static constexpr int kBattle = 100;      // counts, deaths, damage by team
+  static constexpr int kTowerKills = 110;  // kills per tower
+  static constexpr int kLevel = 200;       // what a level script reports
+  static constexpr int kLast = 1000;
+};
+
 struct SimObserverFactory {
-  explicit SimObserverFactory(std::function<std::unique_ptr<SimObserver>()> make);
-  static std::vector<std::function<std::unique_ptr<SimObserver>()>>& All();
+  using Make = std::function<std::unique_ptr<SimObserver>()>;
+  SimObserverFactory(int order, Make make);
+  explicit SimObserverFactory(Make make) : SimObserverFactory(SimObserverOrder::kLast, std::move(make)) {}
+  // Every registered factory, by order.
+  static std::vector<Make> All();
 };
 
 }  // namespace Varnok::App

@@ -33,7 +33,7 @@ class ScriptObserver final : public SimObserver {
   mutable std::optional<Lua::LevelResult> last_;
 };
 
-SimObserverFactory scriptObserver{[] { return std::make_unique<ScriptObserver>(); }};
+SimObserverFactory scriptObserver{SimObserverOrder::kLevel, [] { return std::make_unique<ScriptObserver>(); }};
 
 }  // namespace
 }  // namespace Varnok::App

@@ -5,6 +5,7 @@
 #include "combat/register_types.h"
 #include "engine/register_types.h"
 #include "geometry/register_types.h"
+#include "platform_sdk/register_types.h"
 #include "presentation/register_types.h"
 #include "scripting/register_types.h"
 #include "util/register_types.h"
@@ -15,6 +16,7 @@ void RegisterSubsystemTypes() {
   Engine::RegisterEngineTypes();
   Varnok3::RegisterLoggingTypes();
   Varnok3::RegisterBackendTypes();
+  OrvoSdk::RegisterPlatformSdkTypes();
   RegisterUtilTypes();
   Lua::RegisterScriptingTypes();
   Geometry::RegisterGeometryTypes();

@@ -43,6 +43,6 @@ find_package(SDL2_mixer QUIET)
 # What each layer links, in one place.
 add_library(varnok_deps_engine INTERFACE)
 target_link_libraries(varnok_deps_engine INTERFACE nlohmann_json::nlohmann_json fmt::fmt ZLIB::ZLIB Threads::Threads CURL::libcurl
-  Varnok::recast)
+  OpenSSL::Crypto Varnok::recast)
 add_library(varnok_deps_backend INTERFACE)
 target_link_libraries(varnok_deps_backend INTERFACE OpenSSL::Crypto OpenSSL::SSL Varnok::re2)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/actor.h"
+#include "combat/battle_events.h"
 #include "combat/timing.h"
 #include "combat/unit.h"
 #include "engine/core/log.h"
@@ -80,6 +81,7 @@ void Health::Die() {
   if (u)
     if (Actor* actor = u->GetActor()) actor->Play(kDie, false);
   isDead_ = true;
+  BattleEvents::Died.Raise(u);
   DiedEvent.Raise(u);
   isPerished_ = false;
   remainingTime_ = perishTime;
@@ -96,6 +98,7 @@ void Health::Revive() {
   reviving_ = false;
   isDead_ = false;
   isPerished_ = false;
+  BattleEvents::Revived.Raise(u);
   RevivedEvent.Raise(u);
 }
 
@@ -130,9 +133,13 @@ float Health::TakeDamage(Unit* source, const Damage& damage, bool canMiss, bool 
   SetShield(newShield);
   if (source) {
     source->SetDamageDealt(source->GetDamageDealt() + amount);
-    if (Health* sh = source->GetHealth(); sh && !wasDead && isDead_) sh->KillEvent.Raise(victim);
+    if (Health* sh = source->GetHealth(); sh && !wasDead && isDead_) {
+      BattleEvents::Killed.Raise(source, victim);
+      sh->KillEvent.Raise(victim);
+    }
   }
   if (victim) victim->SetDamageTaken(victim->GetDamageTaken() + amount);
+  BattleEvents::Damaged.Raise(victim, source, amount);
   DamagedEvent.Raise(source, amount);
   return amount;
 }

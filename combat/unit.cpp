@@ -4,6 +4,7 @@
 
 #include "abilities/buff.h"
 #include "abilities/caster.h"
+#include "combat/battle_events.h"
 #include "combat/actor.h"
 #include "combat/health.h"
 #include "combat/melee.h"
@@ -62,7 +63,10 @@ void Unit::Awake() {
     Engine::Log::Error(e.what(), GetSceneObject());
   }
   BuildStates();
+  BattleEvents::UnitAwoken.Raise(this);
 }
+
+void Unit::OnDestroy() { BattleEvents::UnitDestroyed.Raise(this); }
 
 void Unit::EnterInitialState() {
   if (state_) state_->OnEnter(StateType::NONE);

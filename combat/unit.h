@@ -136,6 +136,7 @@ class Unit : public Engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Creates the unit's states once, when the unit is created.
   virtual void BuildStates() {}

@@ -12,7 +12,9 @@
 #include "backend/crypto/gzip.h"
 #include "backend/http/backend_settings.h"
 #include "backend/protocol/messages.h"
+#include "devserver/content_service.h"
 #include "devserver/rpc_service.h"
+#include "devserver/sdk_service.h"
 #include "devserver/store.h"
 
 namespace Varnok::DevServer {
@@ -45,6 +47,7 @@ std::string Header(const httplib::Request& req, const char* name) {
 struct Server::Impl {
   Options options;
   RpcService& service;
+  SdkService& sdk;
   httplib::Server http;
   int port = -1;
 
@@ -57,7 +60,33 @@ struct Server::Impl {
   std::condition_variable stopSignal;
   bool stopping = false;
 
-  Impl(const Options& o, RpcService& s) : options(o), service(s) {}
+  Impl(const Options& o, RpcService& s, SdkService& k) : options(o), service(s), sdk(k) {}
+
+  void SdkRoute(const std::string& name, httplib::Response& res, const SdkAnswer& answer) {
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+    Log("POST sdk " + name + " -> " + std::to_string(answer.status));
+  }
+
+  void SdkRoutes() {
+    http.Post("/sdk/login", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(work);
+      SdkRoute("login", res, sdk.Login(req.body, service.Now()));
+    });
+    http.Post("/sdk/version", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(work);
+      SdkRoute("version", res, sdk.Version(req.body));
+    });
+    http.Post(R"(/sdk/web/([A-Za-z0-9_/-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(work);
+      const std::string path = req.matches[1];
+      SdkRoute(path, res, sdk.Web(path, Header(req, "X-Sdk-Session"), req.body, service.Now()));
+    });
+    http.Get(R"(/sdk/agreement(/user|/privacy)?)", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string("Varnok development ") + (req.matches[1] == "/privacy" ? "privacy policy" : "user agreement") + "\n",
+                      "text/plain");
+    });
+  }
 
   void Log(const std::string& line) {
     if (!options.quiet) std::fprintf(stderr, "%s\n", line.c_str());
@@ -215,7 +244,12 @@ struct Server::Impl {
     http.Get("/store", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("Varnok development store page\n", "text/plain");
     });
+    SdkRoutes();
     if (!options.inspect) return;
+    http.Get("/dev/sdk", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(work);
+      res.set_content(sdk.Inspect(), "application/json");
+    });
     http.Get("/dev/requests", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(work);
       json list = json::array();
@@ -244,7 +278,8 @@ struct Server::Impl {
   }
 };
 
-Server::Server(const Options& options, RpcService& service) : impl_(std::make_unique<Impl>(options, service)) {
+Server::Server(const Options& options, RpcService& service, SdkService& sdk)
+    : impl_(std::make_unique<Impl>(options, service, sdk)) {
   // Headers and body go out as separate writes: without this, Nagle's
   // algorithm and delayed ACKs add tens of milliseconds to every answer.
   impl_->http.set_tcp_nodelay(true);
@@ -253,12 +288,15 @@ Server::Server(const Options& options, RpcService& service) : impl_(std::make_un
 
 Server::~Server() = default;
 
+void Server::ServeContent(ContentService& content) { content.AddRoutes(impl_->http, impl_->options.inspect); }
+
 int Server::Bind() {
   if (impl_->options.port == 0) {
     impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
   } else {
     impl_->port = impl_->http.bind_to_port("127.0.0.1", impl_->options.port) ? impl_->options.port : -1;
   }
+  if (impl_->port > 0) impl_->sdk.SetOrigin("http://127.0.0.1:" + std::to_string(impl_->port));
   return impl_->port;
 }
 

@@ -2,8 +2,9 @@
 // Server: the HTTP face of the development backend on 127.0.0.1. It opens
 // and seals bodies exactly as the client does (gzip above 4096 bytes, the
 // "X-Varnok-*" headers), hands envelopes to the RpcService, answers the
-// legacy paths "/time" and "/echo", and injects the faults the options ask
-// for. Sealing and the store are used by one request at a time.
+// legacy paths "/time" and "/echo", serves the development SDK's services
+// under "/sdk/", and injects the faults the options ask for. Sealing and the
+// store are used by one request at a time.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,12 +14,16 @@
 
 namespace Varnok::DevServer {
 
+class ContentService;
 class RpcService;
+class SdkService;
 
 class Server {
  public:
-  Server(const Options& options, RpcService& service);
+  Server(const Options& options, RpcService& service, SdkService& sdk);
   ~Server();
+  // Serves the content catalogue and its files too (before Run).
+  void ServeContent(ContentService& content);
   // Binds 127.0.0.1 at the option's port; returns the port, or -1.
   int Bind();
   // Serves until Stop().

@@ -71,6 +71,22 @@ Store::Store(const std::string& path) {
       player_id TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
       body TEXT NOT NULL,
       received INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS sdk_accounts (
+      uid TEXT PRIMARY KEY,
+      token_hash TEXT NOT NULL,
+      is_adult TEXT NOT NULL,
+      idcard_status TEXT NOT NULL,
+      is_fast_user TEXT NOT NULL,
+      idcard_info TEXT NOT NULL,
+      created INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS sdk_reports (
+      seq INTEGER PRIMARY KEY AUTOINCREMENT,
+      uid TEXT NOT NULL,
+      pid TEXT NOT NULL,
+      action TEXT NOT NULL,
+      session_id TEXT NOT NULL,
+      behavior_time TEXT NOT NULL,
+      received INTEGER NOT NULL);
   )sql");
 }
 
@@ -179,6 +195,48 @@ std::vector<std::string> Store::GenericRequests(const std::string& playerId) {
   s.Bind(1, playerId);
   std::vector<std::string> out;
   while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
+std::optional<SdkAccount> Store::FindSdkAccount(const std::string& uid) {
+  Statement s(db_,
+              "SELECT uid, token_hash, is_adult, idcard_status, is_fast_user, idcard_info, created FROM sdk_accounts "
+              "WHERE uid = ?1");
+  s.Bind(1, uid);
+  if (!s.Step()) return std::nullopt;
+  return SdkAccount{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Integer(6)};
+}
+
+void Store::CreateSdkAccount(const SdkAccount& a) {
+  Statement s(db_,
+              "INSERT INTO sdk_accounts (uid, token_hash, is_adult, idcard_status, is_fast_user, idcard_info, created) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  s.Bind(1, a.uid).Bind(2, a.tokenHash).Bind(3, a.isAdult).Bind(4, a.idcardStatus).Bind(5, a.isFastUser);
+  s.Bind(6, a.idcardInfo).Bind(7, a.created);
+  s.Run();
+}
+
+std::vector<SdkAccount> Store::SdkAccounts() {
+  Statement s(db_,
+              "SELECT uid, token_hash, is_adult, idcard_status, is_fast_user, idcard_info, created FROM sdk_accounts "
+              "ORDER BY rowid");
+  std::vector<SdkAccount> out;
+  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Integer(6)});
+  return out;
+}
+
+void Store::AddSdkReport(const SdkReport& r) {
+  Statement s(db_,
+              "INSERT INTO sdk_reports (uid, pid, action, session_id, behavior_time, received) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.Bind(1, r.uid).Bind(2, r.pid).Bind(3, r.action).Bind(4, r.sessionId).Bind(5, r.behaviorTime).Bind(6, r.received);
+  s.Run();
+}
+
+std::vector<SdkReport> Store::SdkReports() {
+  Statement s(db_, "SELECT uid, pid, action, session_id, behavior_time, received FROM sdk_reports ORDER BY seq");
+  std::vector<SdkReport> out;
+  while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Integer(5)});
   return out;
 }
 

@@ -25,6 +25,21 @@ struct Player {
   int64_t created = 0;
 };
 
+// A development account of the platform SDK. The token is kept as its
+// SHA-256 only.
+struct SdkAccount {
+  std::string uid;
+  std::string tokenHash;
+  std::string isAdult, idcardStatus, isFastUser, idcardInfo;  // identity facts, as texts
+  int64_t created = 0;
+};
+
+// One login behaviour record the SDK sent.
+struct SdkReport {
+  std::string uid, pid, action, sessionId, behaviorTime;
+  int64_t received = 0;
+};
+
 class Store {
  public:
   // ":memory:" for a store that lives as long as the process.
@@ -53,6 +68,12 @@ class Store {
 
   void AddGenericRequest(const std::string& playerId, const std::string& text, int64_t time);
   std::vector<std::string> GenericRequests(const std::string& playerId);
+
+  std::optional<SdkAccount> FindSdkAccount(const std::string& uid);
+  void CreateSdkAccount(const SdkAccount& account);
+  std::vector<SdkAccount> SdkAccounts();
+  void AddSdkReport(const SdkReport& report);
+  std::vector<SdkReport> SdkReports();
 
  private:
   class Statement;

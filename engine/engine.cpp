@@ -12,7 +12,13 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+<<<<<<< HEAD
 #include "engine/navigation/navigation.h"
+=======
+#include "engine/input/application_events.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+>>>>>>> main
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 
@@ -79,6 +85,8 @@ Engine::Engine(EngineOptions options) : options_(options) {
   current_ = this;
   Time::s_ = TimeState{};
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
+  Input::Reset();
+  ApplicationEvents::Reset();
   wallStart_ = WallSeconds();
   assets_ = &NewScene("(assets)");
   persistent_ = &NewScene("KeptAcrossScenes");
@@ -116,6 +124,10 @@ Engine::~Engine() {
   scenes_.clear();
   tasks_.Clear();
   Time::s_ = TimeState{};
+  // Closes a recording; the window reports its facts again to the next engine.
+  Input::Reset();
+  ApplicationEvents::Reset();
+  Screen::Reset();
   current_ = nullptr;
 }
 
@@ -317,6 +329,7 @@ void Engine::Tick(double frameDelta) {
   if (std::isinf(frameDelta) && frameDelta > 0.0) frameDelta = options_.maximumDeltaTime;
   if (!(frameDelta >= 0.0)) frameDelta = 0.0;
   TimeState& s = Time::s_;
+  Input::BeginFrame(s.frameCount, frameDelta);
   double counted = std::min(frameDelta, options_.maximumDeltaTime) * static_cast<double>(s.timeScale);
   s.unscaledDeltaTime = static_cast<float>(frameDelta);
   s.unscaledTime += frameDelta;

@@ -2,7 +2,11 @@
 
 #include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
+<<<<<<< HEAD
 #include "engine/navigation/nav_mesh_source.h"
+=======
+#include "engine/localization/language_source.h"
+>>>>>>> main
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
@@ -13,6 +17,8 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -27,6 +33,7 @@ void RegisterEngineTypes() {
   SceneObject::StaticType();
   TextAsset::StaticType();
   DataAsset::StaticType();
+  LanguageSource::StaticType();
   RegisterAnimationTypes();
   Collider::StaticType();
   SphereCollider::StaticType();
@@ -40,6 +47,8 @@ void RegisterEngineTypes() {
   Text::StaticType();
   Image::StaticType();
   Button::StaticType();
+  EventSystem::StaticType();
+  PhysicsRaycaster::StaticType();
 }
 
 }  // namespace Varnok::Engine

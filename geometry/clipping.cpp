@@ -50,6 +50,14 @@ void ParsePolygons(const ClipperLib::PolyNode& node, std::vector<Polygon>& list)
   }
 }
 
+std::vector<Polygon> ClipToPolygons(ClipperLib::Clipper& clipper, ClipperLib::ClipType op) {
+  ClipperLib::PolyTree tree;
+  clipper.Execute(op, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  std::vector<Polygon> polygons;
+  ParsePolygons(tree, polygons);
+  return polygons;
+}
+
 std::optional<Points> Offset(const Points& points, float delta) {
   ClipperLib::ClipperOffset offset(2.0, 0.25);
   offset.AddPath(ToIntPoints(points), ClipperLib::jtRound, ClipperLib::etClosedPolygon);

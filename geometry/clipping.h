@@ -26,6 +26,11 @@ Points FromIntPoints(const ClipperLib::Path& path);
 // polygon that holds the hole.
 void ParsePolygons(const ClipperLib::PolyNode& node, std::vector<Polygon>& list);
 
+// Runs the clipper's operation (even-odd fill) into a result tree and returns
+// its polygons. Rings may touch themselves and one another (a hole ring that
+// passes a point twice); the region body's triangulation covers them exactly.
+std::vector<Polygon> ClipToPolygons(ClipperLib::Clipper& clipper, ClipperLib::ClipType op);
+
 // The closed polygon grown (delta > 0) or shrunk by delta world units with
 // round joins; none unless the result is exactly one polygon.
 std::optional<Points> Offset(const Points& points, float delta);

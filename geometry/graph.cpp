@@ -159,11 +159,7 @@ std::optional<std::vector<Polygon>> Graph::Draw(float interval) {
   ClipperLib::Clipper clipper;
   clipper.AddPaths(subject, ClipperLib::ptSubject, true);
   clipper.AddPath(Utils::ToIntPoints(ExpandVertex(0, interval)), ClipperLib::ptClip, true);
-  ClipperLib::PolyTree tree;
-  clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  std::vector<Polygon> polygons;
-  Utils::ParsePolygons(tree, polygons);
-  return polygons;
+  return Utils::ClipToPolygons(clipper, ClipperLib::ctUnion);
 }
 
 std::unique_ptr<IGraph> GraphFactory::CreateGraph(std::span<IEdge* const> edges) const {

@@ -66,7 +66,7 @@ void NavigationData::CollectAreas(Engine::NavMeshBuildInput& input) {
       std::vector<Polygon> drawn;
       const std::vector<Polygon>* polygons = &region->polygons;
       if (auto* network = dynamic_cast<Network*>(region)) {
-        if (auto fresh = network->DrawPolygons()) {
+        if (auto fresh = network->BuildPolygons()) {
           drawn = std::move(*fresh);
           polygons = &drawn;
         }

@@ -2,7 +2,6 @@
 // Network: a region whose polygons are generated from a graph of road nodes
 // and edges each time it renders.
 #include <optional>
-#include <vector>
 
 #include "geometry/edge.h"
 #include "geometry/graph.h"
@@ -19,9 +18,9 @@ class Network final : public Region {
   // nothing at all (old polygons kept) when there are no edges or an edge or
   // one of its nodes is missing.
   void Render() override;
-  // The polygons the edges make now, without rendering; none when Render
-  // would do nothing.
-  std::optional<std::vector<Polygon>> DrawPolygons() const;
+  // The polygons the edges make, without rendering; none when Render would
+  // do nothing.
+  std::optional<std::vector<Polygon>> BuildPolygons() const;
 
   const IGraphFactory& GetGraphFactory() const { return graphFactory_; }
 

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/scene_object.h"
 #include "geometry/mesh_building.h"
+#include "engine/scene/transform.h"
 #include "geometry/triangulator.h"
 #include "geometry/utils.h"
 
@@ -104,8 +105,8 @@ Engine::Mesh* Path::CreateBodyMesh(const Points& outline) {
     data.uvs.push_back(p);
   }
   if (!Triangulate(outline, data.triangles))
-    Engine::Log::Warning(fmt::format("path '{}': the road outline could not be fully triangulated",
-                                     GetSceneObject()->GetName()),
+    Engine::Log::Warning(fmt::format("path '{}': the road outline could not be fully triangulated: {}",
+                                     GetSceneObject()->GetTransform().GetPath(), DescribeOutlineProblem(outline)),
                          GetSceneObject());
   meshes_.push_back(BuildMesh(data, "body"));
   return meshes_.back().get();

@@ -19,12 +19,21 @@ void Region::RenderPolygons() {
   for (IPolygonRenderer* r : renderers) r->Render(polygons, sampleInterval);
 }
 
-void Region::Join(const Points& polygon) { Clip(ClipOp::kUnion, polygon); }
-void Region::Scissor(const Points& polygon) { Clip(ClipOp::kDifference, polygon); }
-void Region::Intersect(const Points& polygon) { Clip(ClipOp::kIntersection, polygon); }
-void Region::Xor(const Points& polygon) { Clip(ClipOp::kXor, polygon); }
+void Region::Join(const Points& polygon) { Clip(ClipOp::kUnion, {&polygon}); }
+void Region::Scissor(const Points& polygon) { Clip(ClipOp::kDifference, {&polygon}); }
+void Region::Intersect(const Points& polygon) { Clip(ClipOp::kIntersection, {&polygon}); }
+void Region::Xor(const Points& polygon) { Clip(ClipOp::kXor, {&polygon}); }
 
-void Region::Clip(ClipOp op, const Points& clip) {
+void Region::Clip(ClipOp op, const std::vector<Polygon>& clip) {
+  std::vector<const Points*> rings;
+  for (const Polygon& p : clip) {
+    rings.push_back(&p.polygon.points);
+    for (const Contour& hole : p.holes) rings.push_back(&hole.points);
+  }
+  Clip(op, rings);
+}
+
+void Region::Clip(ClipOp op, const std::vector<const Points*>& clip) {
   static constexpr ClipperLib::ClipType kTypes[] = {ClipperLib::ctUnion, ClipperLib::ctDifference,
                                                     ClipperLib::ctIntersection, ClipperLib::ctXor};
   ClipperLib::Clipper clipper;
@@ -32,12 +41,8 @@ void Region::Clip(ClipOp op, const Points& clip) {
     clipper.AddPath(Utils::ToIntPoints(p.polygon.points), ClipperLib::ptSubject, true);
     for (const Contour& hole : p.holes) clipper.AddPath(Utils::ToIntPoints(hole.points), ClipperLib::ptSubject, true);
   }
-  clipper.AddPath(Utils::ToIntPoints(clip), ClipperLib::ptClip, true);
-  ClipperLib::PolyTree tree;
-  clipper.Execute(kTypes[static_cast<int>(op)], tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  std::vector<Polygon> result;
-  Utils::ParsePolygons(tree, result);
-  polygons = std::move(result);
+  for (const Points* ring : clip) clipper.AddPath(Utils::ToIntPoints(*ring), ClipperLib::ptClip, true);
+  polygons = Utils::ClipToPolygons(clipper, kTypes[static_cast<int>(op)]);
 }
 
 }  // namespace Varnok::Geometry

@@ -33,6 +33,10 @@ class Region : public Engine::Behaviour {
   void Scissor(const Points& polygon);
   void Intersect(const Points& polygon);
   void Xor(const Points& polygon);
+  // The same with every outline and hole of a list of polygons as the clip
+  // (even-odd), such as another region's polygons.
+  enum class ClipOp { kUnion, kDifference, kIntersection, kXor };
+  void Clip(ClipOp op, const std::vector<Polygon>& clip);
 
   template <class V>
   void Fields(V& v) {
@@ -48,8 +52,7 @@ class Region : public Engine::Behaviour {
   void RenderPolygons();
 
  private:
-  enum class ClipOp { kUnion, kDifference, kIntersection, kXor };
-  void Clip(ClipOp op, const Points& clip);
+  void Clip(ClipOp op, const std::vector<const Points*>& clip);
 };
 
 }  // namespace Varnok::Geometry

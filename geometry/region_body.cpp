@@ -8,6 +8,7 @@
 #include "engine/core/type_impl.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/scene_object.h"
+#include "geometry/hole_joining.h"
 #include "geometry/mesh_building.h"
 #include "geometry/triangulator.h"
 #include "geometry/utils.h"
@@ -30,9 +31,16 @@ bool RayBlocked(Vector2 from, Vector2 to, const std::vector<Contour>& holes, siz
   return false;
 }
 
-// The outline edge the ray meets first, and where; -1 when none.
+// The outline edge the ray meets first, and where; -1 when none. Where two
+// edges are met at the same point (the two sides of an earlier bridge), the
+// one with the ray's start on its inner side is taken.
 int FirstCrossing(Vector2 from, Vector2 to, const Points& outline, Vector2& at) {
   Vector2 r = to - from;
+  float inner = Utils::SignedArea(outline) > 0.0f ? 1.0f : -1.0f;
+  auto faces = [&](size_t k) {
+    Vector2 a = outline[k], b = outline[(k + 1) % outline.size()];
+    return inner * Utils::Cross(b - a, from - a) > 0.0f;
+  };
   int best = -1;
   float bestT = std::numeric_limits<float>::infinity();
   for (size_t k = 0; k < outline.size(); ++k) {
@@ -43,7 +51,7 @@ int FirstCrossing(Vector2 from, Vector2 to, const Points& outline, Vector2& at) 
     float t = Utils::Cross(a - from, s) / denom;
     float u = Utils::Cross(a - from, r) / denom;
     if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f) continue;
-    if (t < bestT) {
+    if (t < bestT || (t == bestT && !faces(static_cast<size_t>(best)) && faces(k))) {
       bestT = t;
       best = static_cast<int>(k);
       at = from + r * t;
@@ -99,23 +107,45 @@ void RegionBody::Render(const std::vector<Polygon>& polygons, float) {
   if (!holder) return;
   MeshData data;
   for (size_t p = 0; p < polygons.size(); ++p) {
-    Points outline = polygons[p].polygon.points;
-    for (size_t h = 0; h < polygons[p].holes.size(); ++h) {
-      if (!Bridge(outline, polygons[p].holes, h)) {
-        Engine::Log::Warning(fmt::format("region body '{}': hole {} of polygon {} cannot be joined to its contour: no mesh",
-                                         GetSceneObject()->GetName(), h, p),
-                             GetSceneObject());
-        return;
+    const Polygon& polygon = polygons[p];
+    // Rings that touch one another, as clipping results can have, are joined
+    // left to right: the ray bridges would refuse them. Those joins also take
+    // over when a bridged outline cannot be cut into ears.
+    bool joinedLeftToRight = !polygon.holes.empty() && RingsTouch(polygon);
+    Points outline = polygon.polygon.points;
+    size_t failedHole = polygon.holes.size();
+    if (joinedLeftToRight) {
+      if (!JoinHolesLeftToRight(outline, polygon.holes)) failedHole = 0;
+    } else {
+      for (size_t h = 0; h < polygon.holes.size() && failedHole == polygon.holes.size(); ++h)
+        if (!Bridge(outline, polygon.holes, h)) failedHole = h;
+    }
+    if (failedHole < polygon.holes.size()) {
+      Engine::Log::Warning(fmt::format("region '{}': hole {} of polygon {} cannot be joined to its contour: no mesh",
+                                       RegionPath(), failedHole, p),
+                           GetSceneObject());
+      return;
+    }
+    size_t firstVertex = data.vertices.size(), firstTriangle = data.triangles.size();
+    auto add = [&](const Points& ring) {
+      for (Vector2 v : ring) {
+        data.vertices.push_back(ToVertex(v));
+        data.uvs.push_back(v);
       }
+      return Triangulate(ring, data.triangles, static_cast<int>(firstVertex));
+    };
+    bool complete = add(outline);
+    Points joined = polygon.polygon.points;
+    if (!complete && !joinedLeftToRight && !polygon.holes.empty() && JoinHolesLeftToRight(joined, polygon.holes)) {
+      data.vertices.resize(firstVertex);
+      data.uvs.resize(firstVertex);
+      data.triangles.resize(firstTriangle);
+      outline = std::move(joined);
+      complete = add(outline);
     }
-    int base = static_cast<int>(data.vertices.size());
-    for (Vector2 v : outline) {
-      data.vertices.push_back(ToVertex(v));
-      data.uvs.push_back(v);
-    }
-    if (!Triangulate(outline, data.triangles, base))
-      Engine::Log::Warning(fmt::format("region body '{}': polygon {} could not be fully triangulated",
-                                       GetSceneObject()->GetName(), p),
+    if (!complete)
+      Engine::Log::Warning(fmt::format("region '{}': polygon {} could not be fully triangulated: {}", RegionPath(), p,
+                                       DescribeOutlineProblem(outline)),
                            GetSceneObject());
   }
   Show(*holder, data, "body");

@@ -3,7 +3,9 @@
 #include "engine/core/type_impl.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "geometry/mesh_building.h"
+#include "geometry/region.h"
 
 namespace Varnok::Geometry {
 
@@ -21,6 +23,12 @@ Engine::Mesh* RegionRenderer::Show(Engine::MeshHolder& holder, const MeshData& d
   meshes_.push_back(BuildMesh(data, std::move(name)));
   holder.SetMesh(meshes_.back().get());
   return meshes_.back().get();
+}
+
+std::string RegionRenderer::RegionPath() const {
+  const Engine::SceneObject* owner = GetSceneObject();
+  if (const Region* region = GetComponentInParent<Region>(true)) owner = region->GetSceneObject();
+  return owner->GetTransform().GetPath();
 }
 
 }  // namespace Varnok::Geometry

@@ -36,6 +36,9 @@ class RegionRenderer : public Engine::Behaviour, public IPolygonRenderer {
   Engine::MeshHolder* BeginRender();
   // Builds the mesh, keeps it and gives it to the holder.
   Engine::Mesh* Show(Engine::MeshHolder& holder, const MeshData& data, std::string name);
+  // The object path of the region this renderer draws (the nearest Region on
+  // its object or above), for messages; its own path when there is none.
+  std::string RegionPath() const;
 
   std::vector<std::unique_ptr<Engine::Mesh>> meshes_;
 };

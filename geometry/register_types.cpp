@@ -13,6 +13,7 @@
 #include "geometry/path.h"
 #include "geometry/region.h"
 #include "geometry/region_body.h"
+#include "geometry/region_combination.h"
 #include "geometry/region_border.h"
 #include "geometry/uniform_region_border.h"
 
@@ -28,6 +29,7 @@ void RegisterGeometryTypes() {
   Network::StaticType();
   RegionRenderer::StaticType();
   RegionBody::StaticType();
+  RegionCombination::StaticType();
   RegionBorder::StaticType();
   UniformRegionBorder::StaticType();
   NavigationData::StaticType();

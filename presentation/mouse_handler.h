@@ -10,17 +10,21 @@
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/event_handlers.h"
 
 namespace Varnok {
 
-// What the event system reports with a pointer event.
-struct PointerEventData {
-  Engine::Vector2 position;  // screen position
-  Engine::Vector2 delta;     // since the last event
-  std::vector<Engine::Ref<Engine::SceneObject>> hovered;
-};
+// What the event system reports with a pointer event: screen position,
+// delta since the last event, hovered objects and the rest.
+using PointerEventData = Engine::PointerEventData;
 
-class MouseHandler : public Engine::Behaviour {
+class MouseHandler : public Engine::Behaviour,
+                     public Engine::IBeginDragHandler,
+                     public Engine::IDragHandler,
+                     public Engine::IEndDragHandler,
+                     public Engine::IPointerClickHandler,
+                     public Engine::IPointerDownHandler,
+                     public Engine::IPointerUpHandler {
   VARNOK_OBJECT(MouseHandler, Engine::Behaviour)
  public:
   // The focused handler, or null (a destroyed one reads as null). Setting a
@@ -35,12 +39,12 @@ class MouseHandler : public Engine::Behaviour {
   bool IsDragging() const { return dragging_; }
 
   // Entry points of the event system.
-  void OnBeginDrag(const PointerEventData& eventData);
-  void OnDrag(const PointerEventData& eventData);
-  void OnEndDrag(const PointerEventData& eventData);
-  void OnPointerClick(const PointerEventData& eventData);
-  void OnPointerDown(const PointerEventData& eventData);
-  void OnPointerUp(const PointerEventData& eventData);
+  void OnBeginDrag(const PointerEventData& eventData) override;
+  void OnDrag(const PointerEventData& eventData) override;
+  void OnEndDrag(const PointerEventData& eventData) override;
+  void OnPointerClick(const PointerEventData& eventData) override;
+  void OnPointerDown(const PointerEventData& eventData) override;
+  void OnPointerUp(const PointerEventData& eventData) override;
 
   template <class V>
   void Fields(V& v) {

@@ -15,7 +15,6 @@ BackendSettings BackendSettings::FromSettings() {
   using Varnok::Engine::Settings;
   BackendSettings s;
   s.rpcUrl = RpcUrlFor(Settings::GetString("backend.rpcUrl", "http://127.0.0.1:8780"));
-  s.store = Settings::GetString("backend.store", "dev");
   return s;
 }
 

@@ -13,9 +13,6 @@ struct BackendSettings {
   // "backend.rpcUrl": scheme, host and port of the backend ("http://127.0.0.1:8780"
   // by default). The RPC path is appended unless the setting already ends with it.
   std::string rpcUrl;
-  // "backend.store": the distribution channel sent in "X-Varnok-Store", until
-  // the platform SDK reports it.
-  std::string store;
 
   static BackendSettings FromSettings();
   // The RPC URL for a configured origin: trailing "/" removed, the fixed path

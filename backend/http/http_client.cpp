@@ -8,23 +8,28 @@
 #include <chrono>
 #include <filesystem>
 
-#include "backend/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
 #include "backend/http/backend_settings.h"
-#include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/type_impl.h"
+#include "engine/input/application_events.h"
+#include "engine/localization/localization.h"
 #include "engine/net/http_request.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "logging/event_logger.h"
+#include "platform_sdk/orvo_sdk_client.h"
+#include "platform_sdk/platform_sdk_error.h"
 
 namespace Varnok3 {
 
+using Varnok::Engine::DeleteFileIfExists;
 using Varnok::Engine::HttpRequest;
 using Varnok::Engine::Log;
 using Varnok::Engine::Ref;
@@ -123,13 +128,13 @@ void HttpClient::Awake() {
   Varnok::Engine::SceneManager::KeepAcrossScenes(GetSceneObject());
   BackendSettings settings = BackendSettings::FromSettings();
   _rpcUrl = settings.rpcUrl;
-  _store = settings.store;
   _pendingRequestsFile =
       (std::filesystem::path(Varnok::Engine::Application::PersistentDataPath()) / PendingRequests::kFileName).string();
   bool damaged = false;
   if (auto loaded = PendingRequests::Load(_pendingRequestsFile, &damaged)) _pendingRequests = std::move(*loaded);
   if (damaged) Log::Warning("HttpClient: the pending requests file could not be read; it was deleted", GetSceneObject());
   CurrentInstance() = this;
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Add(this, &HttpClient::OnApplicationPause);
 }
 
 void HttpClient::Start() {
@@ -139,6 +144,7 @@ void HttpClient::Start() {
 
 void HttpClient::OnDestroy() {
   if (CurrentInstance() == this) CurrentInstance() = nullptr;
+  Varnok::Engine::ApplicationEvents::PauseChangedEvent().Remove(this, &HttpClient::OnApplicationPause);
 }
 
 void HttpClient::OnApplicationPause(bool paused) {
@@ -450,7 +456,15 @@ void HttpClient::SavePendingRequests() {
 
 // ---- state ----
 
-std::string HttpClient::Store() const { return _store; }
+std::string HttpClient::Store() const {
+  try {
+    if (OrvoSdk::OrvoSdkClient* sdk = OrvoSdk::OrvoSdkClient::Instance()) return sdk->GetDistributionChannel();
+  } catch (const OrvoSdk::PlatformSdkError& e) {
+    if (!_storeUnknown) Log::Error(std::string("HttpClient: no distribution channel: ") + e.what(), GetSceneObject());
+    _storeUnknown = true;
+  }
+  return {};
+}
 
 int64_t HttpClient::ServerTime() const { return UnixSeconds() + _lastServerTime - _lastClientTime; }
 
@@ -461,26 +475,21 @@ void HttpClient::SetBlockerShown(bool shown) {
 // ---- the network-error popup ----
 
 std::string HttpClient::Translate(std::string_view term) const {
-  return _translator ? _translator(term) : std::string(term);
-}
-
-void HttpClient::RequestQuit() {
-  if (QuitEvent.Count() == 0)
-    Log::Warning("HttpClient: the popup asked to quit, but nothing handles quitting", GetSceneObject());
-  QuitEvent.Raise();
+  if (_translator) return _translator(term);
+  // Without language tables the popup shows the code itself.
+  if (Varnok::Engine::Localization::SourceCount() == 0) return std::string(term);
+  return Varnok::Engine::Localization::GetTranslation(term).value_or("");
 }
 
 void HttpClient::Error(const std::optional<std::string>& error) {
   const std::string code = error.value_or("");
   const char* label = "QuitButton";
   Ref<HttpClient> self(this);
-  std::function<void()> action = [self] {
-    if (HttpClient* c = self.Get()) c->RequestQuit();
-  };
+  std::function<void()> action = [] { Varnok::Engine::Application::Quit(); };
   if (error && code == "InvalidMajorVersion") {
     label = "UpgradeButton";
     action = [self] {
-      if (HttpClient* c = self.Get()) c->OpenUrlEvent.Raise(c->_lastStoreUrl);
+      if (HttpClient* c = self.Get()) Varnok::Engine::Application::OpenURL(c->_lastStoreUrl);
     };
   } else if (error && code == "InvalidMinorVersion") {
     label = "RestartButton";

@@ -60,7 +60,8 @@ class HttpClient : public Varnok::Engine::Behaviour {
   using TransferCallback =
       std::function<void(const std::optional<std::string>& error, const std::optional<std::string>& result)>;
   using RpcCallback = std::function<void(const Request& request, const Response& response)>;
-  // Localization of a term; an empty answer means "no translation".
+  // Localization of a term; an empty answer means "no translation". By
+  // default the language tables (engine/localization) answer.
   using Translator = std::function<std::string(std::string_view term)>;
 
   static constexpr double kRpcTimeout = 60.0;
@@ -96,6 +97,8 @@ class HttpClient : public Varnok::Engine::Behaviour {
   void NonBlockingRpc(std::string request, std::string type, std::string error);
   void SimpleRpc(Request request);
   bool IsRpcBlocked() const;
+  // The distribution channel the platform SDK reports; empty (reported
+  // once) when the SDK library cannot be used.
   std::string Store() const;
   const std::string& StoreUrl() const { return _lastStoreUrl; }
   int64_t ServerTime() const;
@@ -106,12 +109,10 @@ class HttpClient : public Varnok::Engine::Behaviour {
   // The application went to the background (true) or came back (false).
   void OnApplicationPause(bool paused);
 
-  // Platform hooks until the platform services exist: the translation of
-  // popup terms (without one a term reads as itself), and the popup buttons'
-  // requests to quit or to open the store page.
+  // The translation of popup terms until the localization tables exist
+  // (without one a term reads as itself). The popup's buttons quit and open
+  // the store page through Engine::Application.
   void SetTranslator(Translator translator) { _translator = std::move(translator); }
-  Varnok::Engine::Event<> QuitEvent;
-  Varnok::Engine::Event<const std::string&> OpenUrlEvent;
 
   const PendingRequests& GetPendingRequests() const { return _pendingRequests; }
   const std::string& PendingRequestsFile() const { return _pendingRequestsFile; }
@@ -144,10 +145,9 @@ class HttpClient : public Varnok::Engine::Behaviour {
   void SavePendingRequests();
   void SetBlockerShown(bool shown);
   std::string Translate(std::string_view term) const;
-  void RequestQuit();
 
   std::string _rpcUrl;
-  std::string _store;
+  mutable bool _storeUnknown = false;  // reported once
   std::string _lastStoreUrl;
   int64_t _lastServerTime = 0;
   int64_t _lastClientTime = 0;

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 
-#include "backend/atomic_file.h"
+#include "engine/core/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/protocol/json_codec.h"
 
 namespace Varnok3 {
+
+using Varnok::Engine::DeleteFileIfExists;
+using Varnok::Engine::ReadWholeFile;
+using Varnok::Engine::WriteFileAtomically;
 
 std::optional<PendingRequests> PendingRequests::Load(const std::string& path, bool* damaged) {
   if (damaged) *damaged = false;

@@ -28,6 +28,8 @@ struct PendingRef {
   int index = 0;         // which matching component, in order
   std::string where;     // file / object / field, for the error message
   std::function<bool(Object*)> tryAssign;  // false when the object has the wrong type
+  // Optional: why nothing on the object (a scene object) was taken, for the error.
+  std::function<std::string(Object*)> explain;
 };
 
 class LoadContext {
@@ -102,6 +104,10 @@ struct ProbeVisitor {
 };
 template <class T>
 concept FieldRecord = requires(T& t, ProbeVisitor& v) { t.Fields(v); };
+// A record whose content form differs from its field list (which still
+// drives cloning and dumps) reads itself.
+template <class T>
+concept ReadsOwnContent = requires(T& t, const DataNode& n, LoadContext& c) { t.ReadContent(n, c); };
 
 // Non-template readers (field_io.cpp).
 void ReadField(const DataNode& n, bool& v, LoadContext& ctx);
@@ -208,6 +214,8 @@ void ReadValue(const DataNode& n, F& f, LoadContext& ctx) {
       }
       return true;
     });
+  } else if constexpr (ReadsOwnContent<F>) {
+    f.ReadContent(n, ctx);
   } else if constexpr (FieldRecord<F>) {
     ReadRecord(n, f, ctx);
   } else {

@@ -58,4 +58,9 @@ Random& Random::Engine() {
   return r;
 }
 
+Random& Random::Presentation() {
+  static Random r(0x9e3779b97f4a7c15ULL, 97);
+  return r;
+}
+
 }  // namespace Varnok::Engine

@@ -27,6 +27,10 @@ class Random {
 
   // The engine-wide generator that the simulation draws from.
   static Random& Engine();
+  // The generator of presentation (camera shake, dice, visual spread): it
+  // never draws from the simulation's, so what is shown cannot change the
+  // battle.
+  static Random& Presentation();
 
  private:
   uint64_t state_ = 0;

@@ -174,4 +174,11 @@ void Application::SetPaths(std::string persistentData, std::string temporaryCach
   S().cacheOverride = std::move(temporaryCache);
 }
 
+namespace {
+int targetFrameRate = -1;
+}
+
+int Application::TargetFrameRate() { return targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1; }
+
 }  // namespace Varnok::Engine

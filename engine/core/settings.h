@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/application.h"
 #include "engine/core/data_node.h"
 
 namespace Varnok::Engine {
@@ -31,17 +32,6 @@ class Settings {
   static int64_t GetInt(std::string_view dottedKey, int64_t fallback);
   static bool GetBool(std::string_view dottedKey, bool fallback);
   static std::string GetString(std::string_view dottedKey, std::string_view fallback);
-};
-
-// Where the application keeps its files. Settings "paths.persistentData" and
-// "paths.temporaryCache" override the XDG defaults ($XDG_DATA_HOME/varnok,
-// $XDG_CACHE_HOME/varnok, falling back to ~/.local/share and ~/.cache).
-class Application {
- public:
-  static std::string PersistentDataPath();
-  static std::string TemporaryCachePath();
-  // For tests and tools: overrides both settings.
-  static void SetPaths(std::string persistentData, std::string temporaryCache);
 };
 
 }  // namespace Varnok::Engine

@@ -4,6 +4,7 @@
 //   VARNOK_DEFINE_TYPE_NAMED(Health, "Varnok.Combat.Health")   with a full name
 //   VARNOK_DEFINE_ABSTRACT_TYPE(Effect)                 no instances in content
 // Touching StaticType() registers the type by name.
+#include "engine/core/callback_method.h"
 #include "engine/core/field_io.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/behaviour.h"
@@ -41,6 +42,8 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     const_cast<T&>(static_cast<const T&>(o)).Fields(v);
   };
   if constexpr (std::is_base_of_v<Behaviour, T>) t.flags = HookAccess::Flags<T>();
+  if constexpr (HasCallbackMethods<T>)
+    if (DeclaresCallbackMethods<T>()) t.methods = &CallbackMethodsOf<T>;
   return t;
 }
 

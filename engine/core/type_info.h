@@ -16,6 +16,7 @@ class DataNode;
 class LoadContext;
 class CloneContext;
 class DumpContext;
+struct CallbackMethodTable;
 
 struct TypeInfo {
   enum Flags : uint32_t {
@@ -32,6 +33,9 @@ struct TypeInfo {
   void (*clone)(const Object& src, Object& dst, CloneContext&) = nullptr;
   void (*dump)(const Object&, DumpContext&) = nullptr;
   uint32_t flags = 0;
+  // Methods offered to authored callback lists (callback_method.h), built on
+  // first use; null when the type declares none.
+  const CallbackMethodTable* (*methods)() = nullptr;
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)

@@ -222,9 +222,11 @@ void ContentLoader::ResolveAsset(PendingRef& ref) {
     auto* root = static_cast<SceneObject*>(target);
     Transform* t = ref.path.empty() ? &root->GetTransform() : root->GetTransform().Find(ref.path);
     if (!t) fail(fmt::format("no object '{}' in prefab '{}'", ref.path, ref.asset));
-    if (!AssignTo(ref, t->GetSceneObject()))
+    if (!AssignTo(ref, t->GetSceneObject())) {
+      if (ref.explain) fail(ref.explain(t->GetSceneObject()));
       fail(fmt::format("object '{}' of prefab '{}' has nothing of the referenced type{}", ref.path, ref.asset,
                        ref.typeName.empty() ? "" : " " + ref.typeName));
+    }
     return;
   }
   if (!ref.path.empty()) fail(fmt::format("asset '{}' has no objects for the path '{}'", ref.asset, ref.path));
@@ -263,9 +265,11 @@ void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& r
         }
     }
     if (!obj) fail(fmt::format("dangling reference: no object at path '{}'", ref.path));
-    if (!AssignTo(ref, obj))
+    if (!AssignTo(ref, obj)) {
+      if (ref.explain) fail(ref.explain(obj));
       fail(fmt::format("object '{}' has nothing of the referenced type{}", ref.path,
                        ref.typeName.empty() ? "" : " " + ref.typeName));
+    }
   }
   ctx.Pending().clear();
 }

@@ -4,10 +4,17 @@
 #include <span>
 
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 
 namespace Varnok::Engine {
 
 class Collider;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  float distance = 0;  // along the ray; 0 when the ray starts inside the shape
+  Vector3 point;
+};
 
 class Physics {
  public:
@@ -21,6 +28,12 @@ class Physics {
   // colliders of inactive objects are never found; an object with two
   // colliders in the sphere is reported twice. Allocates nothing.
   static int OverlapSphere(Vector3 centre, float radius, int32_t layerMask, std::span<Collider*> buffer);
+
+  // Colliders whose shape the ray meets within maxDistance, on layers in
+  // layerMask, nearest first (ties: ascending instance id), at most
+  // buffer.size(); returns the count. Triggers are found too (pointer
+  // picking uses them). Reads every collider: for input, not per step.
+  static int RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask, std::span<RaycastHit> buffer);
 
   // Colliders indexed right now (enabled, on active objects).
   static int ColliderCount();

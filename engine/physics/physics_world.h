@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/shape_tests.h"
 
 namespace Varnok::Engine {
@@ -30,6 +31,7 @@ class PhysicsWorld final : public EngineSystem {
   void Update(Collider& c);
 
   int OverlapSphere(Vector3 centre, float radius, int32_t layerMask, std::span<Collider*> buffer);
+  int Raycast(const Ray& ray, float maxDistance, int32_t layerMask, std::span<RaycastHit> buffer);
   int Count() const { return live_; }
 
   void PhysicsStep() override;

@@ -1,10 +1,12 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/type_impl.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
 
 namespace Varnok::Engine {
@@ -32,6 +34,38 @@ Camera* Camera::Main() {
   for (const Ref<Camera>& r : Enabled())
     if (Camera* c = r.Get(); c && c->IsActiveAndEnabled() && c->GetSceneObject()->CompareTag(kMainCameraTag)) return c;
   return nullptr;
+}
+
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+  out.clear();
+  for (const Ref<Camera>& r : Enabled())
+    if (Camera* c = r.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  // Insertion sort: stable, in place, and there are only a few cameras.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+float Camera::GetAspect() const {
+  if (aspect > 0) return aspect;
+  int w = Screen::Width(), h = Screen::Height();
+  return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+}
+
+int Camera::GetPixelWidth() const { return Screen::Width(); }
+int Camera::GetPixelHeight() const { return Screen::Height(); }
+
+Vector2 Camera::ScreenToViewportPoint(Vector2 screen) const {
+  Vector3 v = GetView().ScreenToViewport({screen.x, screen.y, 0});
+  return {v.x, v.y};
+}
+
+Vector2 Camera::ViewportToScreenPoint(Vector2 viewport) const {
+  Vector3 s = GetView().ViewportToScreen({viewport.x, viewport.y, 0});
+  return {s.x, s.y};
+}
+
+CameraView Camera::GetView() const {
+  return CameraView::Of(*this, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
 }
 
 Vector3 Camera::GetForward() const { return GetTransform().Forward(); }

@@ -21,6 +21,8 @@ class Behaviour : public Component {
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy (OnEnable has run).
   bool IsActiveAndEnabled() const { return live_; }
+  // Its Awake has run (its object has been active in the hierarchy once).
+  bool HasAwoken() const { return awoken_; }
 
   // Starts a task owned by this behaviour (see engine/tasks/task.h).
   TaskHandle StartTask(Task task);
@@ -31,6 +33,10 @@ class Behaviour : public Component {
   void Fields(V& v) {
     Component::Fields(v);
     v("enabled", enabled_);
+  }
+  template <class M>
+  static void Methods(M& m) {
+    m("SetEnabled", &Behaviour::SetEnabled);
   }
 
  protected:

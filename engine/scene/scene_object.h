@@ -36,6 +36,11 @@ class SceneObject final : public Object {
   bool IsActiveSelf() const { return activeSelf_; }
   bool IsActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // Offered to authored callback lists (engine/scene/callback_list.h).
+  template <class M>
+  static void Methods(M& m) {
+    m("SetActive", &SceneObject::SetActive);
+  }
   // Being destroyed: its OnDisable or OnDestroy callbacks are running.
   bool IsDestroying() const { return destroying_; }
 

@@ -1,26 +1,90 @@
 // API.Misc: the script library Varnok.Lua.LibMisc: scenes, time, language,
-// local files, quality, and the platform SDK's account flows. Functions
+// local files, quality, and the platform SDK's account flows (in
+// lib_misc_sdk.cpp). Functions
 // without an adapter raise "not available: API.Misc.<Function>" until the
 // subsystem they forward to is built.
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/localization/language_source.h"
+#include "engine/localization/localization.h"
 #include "engine/scene/scene.h"
 #include "scripting/lib/lib_common.h"
+#include "scripting/lib/lib_misc_sdk.h"
 #include "scripting/lib/lua_module.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
+#include "util/app_info.h"
+#include "util/platform.h"
+#include "util/quality_controller.h"
+#include "util/scene_profiler.h"
 
 namespace Varnok::Lua {
+
+namespace {
+QualityController& Quality() {
+  if (QualityController* q = QualityController::Instance()) return *q;
+  throw ScriptError("the quality controller is gone");
+}
+SceneProfiler& Profiler() {
+  if (SceneProfiler* p = SceneProfiler::Instance()) return *p;
+  throw ScriptError("the scene profiler is gone");
+}
+}  // namespace
 
 class LibMisc {
  public:
   static bool No() { return false; }
+
+  // Device and build facts (util/platform.h).
+  static std::string GetPlatform() { return Platform::GetRuntimePlatform(); }
+  static std::string GetBundleId() {
+    AppInfo* info = AppInfo::Get();
+    if (!info) throw ScriptError("the content has no AppInfo data asset");
+    return info->bundleId;
+  }
+  static std::string GetVariant() { return std::string(Engine::EnumName(Platform::GetVariant())); }
+  static std::optional<std::string> GetDeviceId() { return Platform::GetDeviceId(); }
+
+  // Quality levels and the frame profiler.
+  static int GetQuality() { return static_cast<int>(Quality().GetQuality()); }
+  static int GetActualQuality() { return static_cast<int>(Quality().GetActualQuality()); }
+  static void SetQuality(int quality) { Quality().SetQuality(quality); }
+  static void StartProfiling() { Profiler().StartProfiling(); }
+  static void StopProfiling() { Profiler().StopProfiling(); }
+  static LuaTable GetProfilingResult() {
+    SceneProfiler& p = Profiler();
+    LuaTable t = LuaBehaviour::NewLuaTable();
+    t.Set(int64_t{1}, p.P50());
+    t.Set(int64_t{2}, p.P90());
+    t.Set(int64_t{3}, p.P95());
+    t.Set(int64_t{4}, p.P99());
+    return t;
+  }
   static std::string GetActiveScene() { return Engine::SceneManager::GetActiveScene().GetName(); }
   static float GetTimeScale() { return Engine::Time::TimeScale(); }
   static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
   static double GetTime() { return Engine::Time::GameTime(); }
+
+  // Texts come in reading order: the text renderer reorders right-to-left
+  // scripts when it draws them.
+  static std::optional<std::string> GetLocalizedText(LuaString key) {
+    return Engine::Localization::GetTranslation(RequireString(key, "key"));
+  }
+  static std::string GetDeviceLanguage() { return Engine::Localization::DeviceLanguageCode(); }
+  static std::string GetCurrentLanguageCode() { return Engine::Localization::CurrentLanguageCode(); }
+  // Raising the language event re-localises the texts on screen.
+  static void SetLanguage(LuaString code) {
+    std::string_view c = RequireString(code, "languageCode");
+    if (!Engine::Localization::SetCurrentLanguage(c)) {
+      std::string known;
+      for (const auto& l : Engine::Localization::Languages()) known += (known.empty() ? "" : ", ") + l.code;
+      throw ScriptError("SetLanguage: no language table has '" + std::string(c) + "'" +
+                        (known.empty() ? " (no language tables are loaded)" : " (they have " + known + ")"));
+    }
+  }
 
   // Local time minus UTC, in seconds.
   static double UtcOffset() {
@@ -61,8 +125,8 @@ class LibMisc {
 namespace {
 constexpr LuaFunctionDef kFunctions[] = {
     {"DeviceVibrate", nullptr},
-    {"GetPlatform", nullptr},
-    {"GetBundleId", nullptr},
+    {"GetPlatform", Bind::Adapter<&LibMisc::GetPlatform>},
+    {"GetBundleId", Bind::Adapter<&LibMisc::GetBundleId>},
     {"LoadScene", nullptr},
     {"InReviewState", Bind::Adapter<&LibMisc::No>},
     {"LoadResourceScene", nullptr},
@@ -71,10 +135,10 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
     {"GetInternetConnection", nullptr},
     {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
-    {"GetLocalizedText", nullptr},
-    {"GetDeviceLanguage", nullptr},
-    {"SetLanguage", nullptr},
-    {"GetCurrentLanguageCode", nullptr},
+    {"GetLocalizedText", Bind::Adapter<&LibMisc::GetLocalizedText>},
+    {"GetDeviceLanguage", Bind::Adapter<&LibMisc::GetDeviceLanguage>},
+    {"SetLanguage", Bind::Adapter<&LibMisc::SetLanguage>},
+    {"GetCurrentLanguageCode", Bind::Adapter<&LibMisc::GetCurrentLanguageCode>},
     {"GetTime", Bind::Adapter<&LibMisc::GetTime>},
     {"LoadFile", nullptr},
     {"LoadFileEncoded", nullptr},
@@ -97,39 +161,39 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"CancelLocalNotification", Bind::NoOp<1>},
     {"CancelAllLocalNotifications", Bind::NoOp<0>},
     {"ClearLocalNotifications", Bind::NoOp<0>},
-    {"StartProfiling", nullptr},
-    {"StopProfiling", nullptr},
-    {"GetProfilingResult", nullptr},
+    {"StartProfiling", Bind::Adapter<&LibMisc::StartProfiling>},
+    {"StopProfiling", Bind::Adapter<&LibMisc::StopProfiling>},
+    {"GetProfilingResult", Bind::Adapter<&LibMisc::GetProfilingResult>},
     {"GetObjectDict", nullptr},
     {"GetTextAsset", nullptr},
     {"IronSourceInit", Bind::NoOp<0>},
     {"IronSourceLoadRewardVideo", Bind::NoOp<1>},
-    {"GetQuality", nullptr},
-    {"GetActualQuality", nullptr},
-    {"SetQuality", nullptr},
-    {"GetVariant", nullptr},
-    {"GetDeviceId", nullptr},
+    {"GetQuality", Bind::Adapter<&LibMisc::GetQuality>},
+    {"GetActualQuality", Bind::Adapter<&LibMisc::GetActualQuality>},
+    {"SetQuality", Bind::Adapter<&LibMisc::SetQuality>},
+    {"GetVariant", Bind::Adapter<&LibMisc::GetVariant>},
+    {"GetDeviceId", Bind::Adapter<&LibMisc::GetDeviceId>},
     {"UsingFacebook", Bind::Adapter<&LibMisc::No>},
     {"ComputeSHAHash", nullptr},
-    {"GetDistributionChannel", nullptr},
-    {"OrvoSdkLogin", nullptr},
-    {"OrvoSdkLogout", nullptr},
-    {"OrvoSdkGetUserCenterName", nullptr},
-    {"OrvoSdkEnterUserCenter", nullptr},
-    {"OrvoSdkPromptQuit", nullptr},
-    {"OrvoSdkSendInfo", nullptr},
-    {"OrvoSdkTryIDVerification", nullptr},
-    {"OrvoSdkAntiAddiction", nullptr},
+    {"GetDistributionChannel", MiscSdk::GetDistributionChannel},
+    {"OrvoSdkLogin", MiscSdk::OrvoSdkLogin},
+    {"OrvoSdkLogout", MiscSdk::OrvoSdkLogout},
+    {"OrvoSdkGetUserCenterName", MiscSdk::OrvoSdkGetUserCenterName},
+    {"OrvoSdkEnterUserCenter", MiscSdk::OrvoSdkEnterUserCenter},
+    {"OrvoSdkPromptQuit", MiscSdk::OrvoSdkPromptQuit},
+    {"OrvoSdkSendInfo", MiscSdk::OrvoSdkSendInfo},
+    {"OrvoSdkTryIDVerification", MiscSdk::OrvoSdkTryIDVerification},
+    {"OrvoSdkAntiAddiction", MiscSdk::OrvoSdkAntiAddiction},
     {"IOSChinaAntiAddiction", nullptr},
-    {"GetAntiAddictionReturnValue", nullptr},
-    {"RequestedOrvoSdkAntiAddition", nullptr},
-    {"OrvoSdkLoginFileCheck", nullptr},
-    {"OrvoSdkUserAgreementFileCheck", nullptr},
-    {"OrvoSdkCheckUserAgreement", nullptr},
-    {"OrvoSdkUniversalUserCenter", nullptr},
+    {"GetAntiAddictionReturnValue", MiscSdk::GetAntiAddictionReturnValue},
+    {"RequestedOrvoSdkAntiAddition", MiscSdk::RequestedOrvoSdkAntiAddition},
+    {"OrvoSdkLoginFileCheck", MiscSdk::OrvoSdkLoginFileCheck},
+    {"OrvoSdkUserAgreementFileCheck", MiscSdk::OrvoSdkUserAgreementFileCheck},
+    {"OrvoSdkCheckUserAgreement", MiscSdk::OrvoSdkCheckUserAgreement},
+    {"OrvoSdkUniversalUserCenter", MiscSdk::OrvoSdkUniversalUserCenter},
     {"OrvoSdkLoginIdVerification", nullptr},
-    {"OrvoSdkLoginInfo", nullptr},
-    {"OrvoSdkIsFasterUser", nullptr},
+    {"OrvoSdkLoginInfo", MiscSdk::OrvoSdkLoginInfo},
+    {"OrvoSdkIsFasterUser", MiscSdk::OrvoSdkIsFasterUser},
     {"OrvoSdkLoginUserAgreement", nullptr},
     {"OrvosdkLoginPrivacyAcknowledgement", nullptr},
     {"IOSChinaIdVerification", nullptr},

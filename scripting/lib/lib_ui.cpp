@@ -1,9 +1,24 @@
 // API.UI: the script library Varnok.Lua.LibUI.
 // Functions without an adapter raise "not available: API.UI.<Function>"
 // until the subsystem they drive is built.
+#include "scripting/lib/lib_common.h"
 #include "scripting/lib/lua_module.h"
+#include "scripting/lua_bind.h"
+#include "scripting/lua_utils.h"
+#include "scripting/pointer_event_record.h"
 
 namespace Varnok::Lua {
+
+class LibUI {
+ public:
+  // Whether obj is among the objects the pointer event hovers (the event
+  // the pointer handlers pass to scripts).
+  static bool PointerEventIsHovering(Engine::Object* obj, Engine::Object* eventData) {
+    auto* record = dynamic_cast<PointerEventRecord*>(eventData);
+    if (!record) throw ScriptError("argument 'eventData' must be a pointer event");
+    return record->data.IsHovering(Utils::GetSceneObject(obj));
+  }
+};
 
 namespace {
 constexpr LuaFunctionDef kFunctions[] = {
@@ -41,7 +56,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"ScrollRectScrollVerticalTo", nullptr},
     {"SetSliderValue", nullptr},
     {"GetSliderValue", nullptr},
-    {"PointerEventIsHovering", nullptr},
+    {"PointerEventIsHovering", Bind::Adapter<&LibUI::PointerEventIsHovering>},
     {"CensorBadWords", nullptr},
     {"CheckBadWords", nullptr},
     {"BuildARandomTower", nullptr},

@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/atomic_file.h"
+#include "engine/core/atomic_file.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/gzip.h"
+#include "engine/input/application_events.h"
 #include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_transport.h"
 #include "engine/ui/button.h"
@@ -176,9 +178,6 @@ TEST_F(HttpClientTest, FailedAttemptsAreRetriedAfter1Then2Then4SecondsOfGameTime
 TEST_F(HttpClientTest, ATimedOutRpcReportsTimeoutErrorHidesTheBlockerAndFreesTheQueue) {
   ASSERT_NO_FATAL_FAILURE(StartServer({"--delay-ms", "20000"}));
   HttpClient* client = SpawnClient();
-  int quits = 0;
-  client->QuitEvent.Add(Engine::Event<>::Handler::Lambda([&] { ++quits; }));
-
   client->Rpc(DeviceLogin("slow"), nullptr);
   // Real time runs in quarter-second frames: the 60 s time-out passes long
   // before the server's 20 s (wall clock) delay.
@@ -193,8 +192,9 @@ TEST_F(HttpClientTest, ATimedOutRpcReportsTimeoutErrorHidesTheBlockerAndFreesThe
   EXPECT_EQ(PopupButtonLabel(*client), "QuitButton");
   EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent HttpFailure Url=" + client->kRpcUrl() + " Error=TimeoutError"));
   EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent Rpc RequestType=LoginDevice Error=TimeoutError"));
+  EXPECT_FALSE(Engine::Application::IsQuitRequested());
   EXPECT_TRUE(client->ErrorButton->Click());
-  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(Engine::Application::IsQuitRequested());
 
   // A plain transfer's own time-out reaches its callback.
   TransferResult r;
@@ -272,7 +272,7 @@ TEST_F(HttpClientTest, PendingRequestsRideOnTheFirstRpcOfTheNextRunWithTheirPlay
     EXPECT_EQ(client->GetPendingRequests().Requests, (std::vector<std::string>{"buy:1", "buy:2"}));
     ASSERT_TRUE(std::filesystem::exists(client->PendingRequestsFile()));
     // The file is sealed: the texts are not readable in it.
-    std::string raw = Varnok3::AsText(*Varnok3::ReadWholeFile(client->PendingRequestsFile()));
+    std::string raw = Varnok3::AsText(*Engine::ReadWholeFile(client->PendingRequestsFile()));
     EXPECT_EQ(raw.find("buy:1"), std::string::npos);
     Engine::Object::DestroyImmediate(client->GetSceneObject());
     Engine::Object::DestroyImmediate(logger->GetSceneObject());
@@ -348,7 +348,10 @@ TEST_F(HttpClientTest, TimeIsAnsweredLocallyUntilAPauseThenAskedOfTheBackendOnce
   EXPECT_EQ(Engine::HttpTransport::TryInstance(), nullptr) << "no transfer may have been made";
   EXPECT_EQ(local.result, "{\"Now\":" + std::to_string(now) + "}");
 
-  client->OnApplicationPause(true);
+  // The window reports the app sent to the background and back.
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Paused});
+  Engine::Input::Queue(Engine::InputEvent{Engine::InputEventType::Resumed});
+  engine().Tick(0.02);
   auto [remote, remoteFrames] = askTime(true);
   int64_t serverNow = json::parse(remote.result.value_or("{}")).value("Now", int64_t{0});
   EXPECT_NEAR(static_cast<double>(serverNow), static_cast<double>(Now() + 100000), 2.0);
@@ -375,10 +378,8 @@ TEST_F(HttpClientTest, LegacyCallsRefusedForTheirVersionShowThePopupInsteadOfCal
     Protocol::SetVersion(c.version);
     HttpClient* client = SpawnClient();
     std::vector<std::string> opened;
-    int quits = 0;
-    client->OpenUrlEvent.Add(Engine::Event<const std::string&>::Handler::Lambda(
-        [&](const std::string& url) { opened.push_back(url); }));
-    client->QuitEvent.Add(Engine::Event<>::Handler::Lambda([&] { ++quits; }));
+    Engine::ApplicationEvents::Reset();
+    Engine::Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
     TransferResult r;
     client->Post("/echo", "x", 30, Into(r));
     ASSERT_TRUE(Pump([&] { return PopupShown(*client); }, 5));
@@ -391,10 +392,11 @@ TEST_F(HttpClientTest, LegacyCallsRefusedForTheirVersionShowThePopupInsteadOfCal
       EXPECT_EQ(opened, std::vector<std::string>{Server().Origin() + "/store"});
       EXPECT_EQ(client->StoreUrl(), Server().Origin() + "/store");
       EXPECT_TRUE(PopupShown(*client));
-      EXPECT_EQ(quits, 0);
+      EXPECT_FALSE(Engine::Application::IsQuitRequested());
     } else {
-      EXPECT_EQ(quits, 1);
+      EXPECT_TRUE(Engine::Application::IsQuitRequested());
     }
+    Engine::Application::SetOpenURLHandler(nullptr);
     Engine::Object::DestroyImmediate(client->GetSceneObject());
   }
 }
@@ -454,7 +456,7 @@ TEST_F(HttpClientTest, ADamagedPendingFileIsDeletedAndAGoodOneIsRead) {
   saved.PlayerId = "p";
   saved.Requests = {"r1"};
   ASSERT_TRUE(saved.Save(file));
-  std::string good = Varnok3::AsText(*Varnok3::ReadWholeFile(file));
+  std::string good = Varnok3::AsText(*Engine::ReadWholeFile(file));
   std::string sealedNotJson = Varnok3::AsText(*Varnok3::Crypto::Encrypt(std::string("[not an object")));
   std::string wrongType = Varnok3::AsText(*Varnok3::Crypto::Encrypt(std::string(R"({"Requests":"r1"})")));
   std::string damaged = good;
@@ -495,8 +497,6 @@ TEST_F(HttpClientTest, ThePopupButtonDependsOnTheErrorAndTheTextOnItsTranslation
     if (term.ends_with("Button")) return "[" + std::string(term) + "]";
     return "";
   });
-  int quits = 0;
-  client->QuitEvent.Add(Engine::Event<>::Handler::Lambda([&] { ++quits; }));
   struct Case {
     std::optional<std::string> error;
     const char* message;
@@ -513,14 +513,14 @@ TEST_F(HttpClientTest, ThePopupButtonDependsOnTheErrorAndTheTextOnItsTranslation
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error.value_or("(null)"));
     client->ErrorPopup->SetActive(false);
-    quits = 0;
+    Engine::ApplicationEvents::Reset();
     client->Error(c.error);
     EXPECT_TRUE(PopupShown(*client));
     EXPECT_EQ(PopupMessage(*client), c.message);
     EXPECT_EQ(PopupButtonLabel(*client), c.label);
     EXPECT_EQ(client->ErrorButton->ListenerCount(), 1u);  // the previous listeners are gone
     client->ErrorButton->Click();
-    EXPECT_EQ(quits, c.quits ? 1 : 0);
+    EXPECT_EQ(Engine::Application::IsQuitRequested(), c.quits);
     EXPECT_EQ(PopupShown(*client), c.staysShown);
   }
 }

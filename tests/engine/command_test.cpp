@@ -1,5 +1,6 @@
 // The `varnok` command as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +97,31 @@ TEST_F(CommandTest, DumpShowsTheContentNotWhatAwakeMadeOfIt) {
   EXPECT_EQ(dump.code, 0) << dump.output;
   EXPECT_NE(dump.output.find("\"Pole\""), std::string::npos) << dump.output;
   EXPECT_EQ(dump.output.find("\"children\""), std::string::npos) << dump.output;
+}
+
+TEST_F(CommandTest, MapJsonListsEachRegionsPolygonsAndMeshes) {
+  CommandRun map = RunVarnok("map scenes/map_combined --json --content '" + (SourceDir() / "content").string() + "'");
+  ASSERT_EQ(map.code, 0) << map.output;
+  nlohmann::json doc = nlohmann::json::parse(map.output);
+  EXPECT_EQ(doc["scene"], "scenes/map_combined");
+  ASSERT_EQ(doc["regions"].size(), 3u);
+  const nlohmann::json& meadow = doc["regions"][1];
+  EXPECT_EQ(meadow["path"], "Map/Meadow");
+  ASSERT_EQ(meadow["meshes"].size(), 2u);
+  const nlohmann::json& grass = meadow["meshes"][0];
+  EXPECT_EQ(grass["renderer"], "Map/Meadow/grass");
+  EXPECT_EQ(grass["name"], "body");
+  EXPECT_EQ(grass["vertices"].size(), grass["uvs"].size());
+  // The mesh's triangles add up to the combined area.
+  double area = 0;
+  const nlohmann::json& v = grass["vertices"];
+  const nlohmann::json& t = grass["triangles"];
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    auto at = [&](size_t k, int c) { return v[t[k].get<size_t>()][c].get<double>(); };
+    area -= 0.5 * ((at(i + 1, 0) - at(i, 0)) * (at(i + 2, 2) - at(i, 2)) - (at(i + 1, 2) - at(i, 2)) * (at(i + 2, 0) - at(i, 0)));
+  }
+  EXPECT_NEAR(area, 362.5, 1e-3);
+  EXPECT_TRUE(doc["roads"].empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "geometry/i_edge.h"
 #include "geometry/i_node.h"
 #include "geometry/points.h"
+#include "geometry/polygon.h"
 #include "geometry/register_types.h"
 #include "tests/support/test_world.h"
 
@@ -89,6 +90,48 @@ inline Points Centroids(const Engine::Mesh& mesh) {
     out.push_back(c.XZ());
   }
   return out;
+}
+
+// How far a mesh is from covering exactly the given polygons (even-odd, holes
+// open): the area of the symmetric difference between the union of its
+// triangles and the polygons, measured by the clipper on a fine grid. With
+// the triangles' summed area equal to the polygons' area, 0 here also means
+// no two triangles overlap.
+inline double CoverageError(const Engine::Mesh& mesh, const std::vector<Geometry::Polygon>& polygons) {
+  constexpr double kGrid = 1e6;
+  auto toPath = [](const Points& ring) {
+    ClipperLib::Path path;
+    for (Vector2 p : ring) path.emplace_back(std::llround(p.x * kGrid), std::llround(p.y * kGrid));
+    return path;
+  };
+  ClipperLib::Clipper unite;
+  const auto& v = mesh.Vertices();
+  const auto& t = mesh.Triangles();
+  for (size_t i = 0; i + 2 < t.size(); i += 3)
+    unite.AddPath(toPath({v[t[i]].XZ(), v[t[i + 1]].XZ(), v[t[i + 2]].XZ()}), ClipperLib::ptSubject, true);
+  ClipperLib::Paths covered;
+  unite.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Clipper diff;
+  diff.AddPaths(covered, ClipperLib::ptSubject, true);
+  for (const Geometry::Polygon& p : polygons) {
+    diff.AddPath(toPath(p.polygon.points), ClipperLib::ptClip, true);
+    for (const Geometry::Contour& h : p.holes) diff.AddPath(toPath(h.points), ClipperLib::ptClip, true);
+  }
+  ClipperLib::Paths rest;
+  diff.Execute(ClipperLib::ctXor, rest, ClipperLib::pftNonZero, ClipperLib::pftEvenOdd);
+  double area = 0;
+  for (const auto& path : rest) area += ClipperLib::Area(path);
+  return std::fabs(area) / (kGrid * kGrid);
+}
+
+// The even-odd area of polygons with their holes.
+inline double PolygonsArea(const std::vector<Geometry::Polygon>& polygons) {
+  double area = 0;
+  for (const Geometry::Polygon& p : polygons) {
+    area += ClipperArea(p.polygon.points);
+    for (const Geometry::Contour& h : p.holes) area -= ClipperArea(h.points);
+  }
+  return area;
 }
 
 }  // namespace Varnok::Testing

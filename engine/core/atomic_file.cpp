@@ -1,4 +1,4 @@
-#include "backend/atomic_file.h"
+#include "engine/core/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,16 +10,29 @@
 #include <fstream>
 #include <random>
 
-namespace Varnok3 {
+namespace Varnok::Engine {
 
 namespace fs = std::filesystem;
 
-std::optional<Bytes> ReadWholeFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return out;
+}
+
+std::optional<std::string> ReadWholeFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             error);
 }
 
 namespace {
@@ -76,4 +89,4 @@ bool DeleteFileIfExists(const std::string& path) {
   return !fs::exists(path, ec);
 }
 
-}  // namespace Varnok3
+}  // namespace Varnok::Engine

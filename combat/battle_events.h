@@ -1,0 +1,29 @@
+#pragma once
+// BattleEvents: battle-wide notices for tools that watch a whole battle
+// (headless summaries, traces, balance checks) without subscribing to every
+// unit. Each is raised just before the unit's own event of the same meaning,
+// by the same code, so a watcher sees what a subscriber to every unit would,
+// in the order it happened (a handler that revives a unit on its death comes
+// after the death). Nothing in the battle itself listens to them: they never
+// change what happens.
+#include "engine/core/event.h"
+
+namespace Varnok::Combat {
+
+class Unit;
+
+struct BattleEvents {
+  // A unit woke (its Awake ran): it takes part from now on.
+  static inline Engine::Event<Unit*> UnitAwoken;
+  // A unit that woke is being destroyed (its OnDestroy).
+  static inline Engine::Event<Unit*> UnitDestroyed;
+  // (unit) before its Health raises DiedEvent / RevivedEvent.
+  static inline Engine::Event<Unit*> Died;
+  static inline Engine::Event<Unit*> Revived;
+  // (victim, source or null, amount) before the victim's DamagedEvent.
+  static inline Engine::Event<Unit*, Unit*, float> Damaged;
+  // (source, victim) before the source's KillEvent.
+  static inline Engine::Event<Unit*, Unit*> Killed;
+};
+
+}  // namespace Varnok::Combat
