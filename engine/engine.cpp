@@ -12,13 +12,10 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
-<<<<<<< HEAD
 #include "engine/navigation/navigation.h"
-=======
 #include "engine/input/application_events.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
->>>>>>> main
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 

@@ -2,11 +2,8 @@
 
 #include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
-<<<<<<< HEAD
-#include "engine/navigation/nav_mesh_source.h"
-=======
 #include "engine/localization/language_source.h"
->>>>>>> main
+#include "engine/navigation/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
