@@ -7,10 +7,14 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/atlas.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
@@ -39,7 +43,12 @@ void RegisterEngineTypes() {
   NavMeshSource::StaticType();
   Mesh::StaticType();
   MeshHolder::StaticType();
+  Renderer::StaticType();
   LineRenderer::StaticType();
+  MeshRenderer::StaticType();
+  SpriteRenderer::StaticType();
+  Texture::StaticType();
+  Atlas::StaticType();
   Camera::StaticType();
   Text::StaticType();
   Image::StaticType();
