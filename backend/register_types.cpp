@@ -1,9 +1,13 @@
 #include "backend/register_types.h"
 
 #include "backend/http/http_client.h"
+#include "backend/runtime/runtime_behaviour.h"
 
 namespace Varnok3 {
 
-void RegisterBackendTypes() { HttpClient::StaticType(); }
+void RegisterBackendTypes() {
+  HttpClient::StaticType();
+  RuntimeBehaviour::StaticType();
+}
 
 }  // namespace Varnok3
