@@ -3,7 +3,7 @@ PRESET ?= release
 TEST_PRESET ?= debug
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build bench clean
+.PHONY: demo play test deps build bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -14,6 +14,9 @@ build: deps
 
 demo: build
 	./build/$(PRESET)/app/varnok sim scenes/level_demo --content content --seconds 120
+
+play: build
+	./build/$(PRESET)/app/varnok play scenes/level_demo --content content
 
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null

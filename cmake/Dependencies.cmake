@@ -34,14 +34,17 @@ if(RECAST_INCLUDE_DIR AND RECAST_LIBRARY AND DETOUR_LIBRARY)
   target_link_libraries(Varnok::recast INTERFACE ${RECAST_LIBRARY} ${DETOUR_LIBRARY})
 endif()
 
-find_package(SDL2 QUIET)
-find_package(SDL2_ttf QUIET)
-find_package(SDL2_image QUIET)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer QUIET)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 # What each layer links, in one place.
 add_library(varnok_deps_engine INTERFACE)
 target_link_libraries(varnok_deps_engine INTERFACE nlohmann_json::nlohmann_json fmt::fmt ZLIB::ZLIB Threads::Threads CURL::libcurl
-  OpenSSL::Crypto)
+  OpenSSL::Crypto SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::FRIBIDI)
+# We run our own main loop: SDL must not rename main.
+target_compile_definitions(varnok_deps_engine INTERFACE SDL_MAIN_HANDLED)
 add_library(varnok_deps_backend INTERFACE)
 target_link_libraries(varnok_deps_backend INTERFACE OpenSSL::Crypto OpenSSL::SSL Varnok::re2)

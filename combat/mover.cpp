@@ -183,4 +183,22 @@ void Mover::FixedUpdate() {
   MoveStep(point);
 }
 
+
+void Mover::HashState(Engine::StateHasher& h) const {
+  h.Add(currentPosition_);
+  h.Add(targetPosition_);
+  // The path by its length and the waypoint walked to: a changed path shows
+  // there without hashing every point every step.
+  h.Add(static_cast<uint64_t>(wayPoints.size()));
+  h.Add(nextWayPoint);
+  if (IsValidIndex(nextWayPoint)) h.Add(wayPoints[static_cast<size_t>(nextWayPoint)]);
+  h.Add(inverse);
+  h.AddObject(target.Get());
+  h.Add(isMoving_);
+  h.Add(isFinished_);
+  h.Add(isUsingOriginWayPoints_);
+  h.Add(originNextWayPoint_);
+  h.Add(lastTrackTime_);
+}
+
 }  // namespace Varnok::Combat::Components

@@ -23,6 +23,7 @@ namespace Varnok::Combat::Components {
 class Mover : public Engine::Behaviour {
   VARNOK_OBJECT(Mover, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   static constexpr float kAirUnitHeight = 1.25f;
   static constexpr float kStopDistance = 0.01f;
 

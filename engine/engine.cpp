@@ -243,8 +243,9 @@ void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
 
 void Engine::AddHooks(Behaviour* b) {
   uint32_t flags = b->GetType().flags;
-  static constexpr uint32_t bits[3] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate};
-  for (int h = 0; h < 3; ++h) {
+  static constexpr uint32_t bits[4] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate,
+                                       TypeInfo::kHashState};
+  for (int h = 0; h < 4; ++h) {
     if (!(flags & bits[h])) continue;
     b->hookIndex_[h] = static_cast<int32_t>(hooks_[h].size());
     hooks_[h].push_back(b);
@@ -252,7 +253,7 @@ void Engine::AddHooks(Behaviour* b) {
 }
 
 void Engine::RemoveHooks(Behaviour* b) {
-  for (int h = 0; h < 3; ++h) {
+  for (int h = 0; h < 4; ++h) {
     int32_t i = b->hookIndex_[h];
     if (i < 0) continue;
     hooks_[h][static_cast<size_t>(i)] = nullptr;
@@ -289,6 +290,29 @@ void Engine::Dispatch(Hook hook) {
   }
 }
 
+uint64_t Engine::WorldHash() const {
+  StateHasher h;
+  h.Add(static_cast<uint64_t>(Time::PhysicsStepCount()));
+  Random::Engine().HashState(h);
+  uint64_t count = 0;
+  for (const Behaviour* b : hooks_[kHash]) {
+    if (!b) continue;
+    b->HashState(h);
+    ++count;
+  }
+  h.Add(count);
+  return h.Digest();
+}
+
+void Engine::ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const {
+  for (const Behaviour* b : hooks_[kHash]) {
+    if (!b) continue;
+    StateHasher h;
+    b->HashState(h);
+    visit(*b, h.Digest());
+  }
+}
+
 void Engine::RunStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Behaviour* b = pendingStarts_[i].Get();
@@ -313,6 +337,7 @@ void Engine::PhysicsStepInternal() {
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
+  if (hooksDirty_[kHash]) Compact(kHash);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep();
 }
 

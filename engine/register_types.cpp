@@ -6,10 +6,14 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/atlas.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
@@ -37,7 +41,12 @@ void RegisterEngineTypes() {
   KinematicBody::StaticType();
   Mesh::StaticType();
   MeshHolder::StaticType();
+  Renderer::StaticType();
   LineRenderer::StaticType();
+  MeshRenderer::StaticType();
+  SpriteRenderer::StaticType();
+  Texture::StaticType();
+  Atlas::StaticType();
   Camera::StaticType();
   Text::StaticType();
   Image::StaticType();

@@ -65,8 +65,7 @@ void CameraController::Awake() {
   ResetScreenArea();
   Engine::Application::SetTargetFrameRate(frameRate);
   if (background) SetBackground(background.Get());
-  if (QualityController* quality = QualityController::Instance(); quality && !quality->ImageEffectsOn())
-    QualityController::DisableColorGrading();
+  if (!QualityController::ImageEffectsAreOn()) QualityController::DisableColorGrading();
   if (Engine::Camera* cam = GetCamera()) originalCullingMask_ = cam->cullingMask;
 }
 

@@ -23,6 +23,7 @@ struct TypeInfo {
     kFixedUpdate = 1u << 0,
     kUpdate = 1u << 1,
     kLateUpdate = 1u << 2,
+    kHashState = 1u << 3,  // contributes to the world hash
   };
 
   std::string_view name;      // short name used in content ("Health")

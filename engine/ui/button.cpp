@@ -13,6 +13,7 @@ void Button::AddListener(std::function<void()> listener) {
 
 bool Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return false;
+  onClick.Invoke();
   onClick_.Raise();
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Button: a clickable UI element. Listeners are run-time callbacks (not
-// serialised); Click() is what pointer routing calls on a press.
+// Button: a clickable UI element. `onClick` is the authored callback list
+// (content binds it: [{"target": ..., "method": "DownloadPatch"}]); listeners
+// are run-time callbacks added in code. Click() is what pointer routing
+// calls on a press: the authored list first, then the listeners.
 #include <functional>
 
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/callback_list.h"
 
 namespace Varnok::Engine {
 
@@ -12,6 +15,7 @@ class Button : public Behaviour {
   VARNOK_OBJECT(Button, Behaviour)
  public:
   bool interactable = true;
+  CallbackList onClick;
 
   Event<>& OnClick() { return onClick_; }
   void AddListener(std::function<void()> listener);
@@ -26,6 +30,7 @@ class Button : public Behaviour {
   void Fields(V& v) {
     Super::Fields(v);
     v("interactable", interactable);
+    v("onClick", onClick);
   }
 
  private:

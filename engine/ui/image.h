@@ -15,6 +15,7 @@ class Image : public Behaviour {
   std::string sprite;  // address of the picture; empty for a plain colour
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycastTarget = true;
+  float fillAmount = 1.0f;  // the part shown, 0 to 1 (progress bars)
 
   template <class V>
   void Fields(V& v) {
@@ -22,6 +23,7 @@ class Image : public Behaviour {
     v("sprite", sprite);
     v("color", color);
     v("raycastTarget", raycastTarget);
+    v("fillAmount", fillAmount);
   }
 };
 

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
+#include "tests/support/command_run.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok::Testing {
@@ -14,28 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int code;
-  std::string output;  // stdout and stderr
-};
-
-CommandRun RunVarnok(const std::string& args) {
-  std::string command = "'" + (fs::path(VARNOK_BINARY_DIR) / "app" / "varnok").string() + "' " + args + " 2>&1";
-  CommandRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class CommandTest : public TestWorld {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VARNOK_BINARY_DIR) / "app" / "varnok")) GTEST_SKIP() << "build the varnok target first";
+    if (!VarnokBuilt()) GTEST_SKIP() << "build the varnok target first";
     content_ = TempDir() / "content";
     Write("scenes/empty.scene.json", R"({"objects": [{"name": "A"}]})");
     Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");

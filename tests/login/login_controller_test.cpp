@@ -1,0 +1,275 @@
+#include "backend/login/login_controller.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backend/legacy_save_file.h"
+#include "backend/loader.h"
+#include "backend/login/content_update.h"
+#include "backend/login/login_cache.h"
+#include "backend/protocol/protocol.h"
+#include "engine/core/atomic_file.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "logging/event_logger.h"
+#include "tests/login/login_world.h"
+
+namespace Varnok::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::LogLevel;
+using nlohmann::json;
+using Varnok3::LoginCache;
+using Varnok3::LoginController;
+using Varnok3::LoginStage;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+using LoginControllerTest = LoginWorld;
+
+// The stages of a sign-in through the platform SDK, up to the game load.
+const std::vector<std::string> kSignInStages = {"SDK_INITIALISING", "SDK_READY", "SDK_SIGNED_IN",  "SIGNING_IN",
+                                                "SIGNED_IN",        "CONTENT_UPDATE", "LOADING_RUNTIME"};
+
+TEST_F(LoginControllerTest, SignsInThroughTheSdkKeepsTheLoginCacheAndSignsInAgainFromIt) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  SpawnLoginScreen();
+  Engine::SceneObject* buttons = login->GetSceneObject()->GetTransform().Find("Buttons")->GetSceneObject();
+  std::optional<bool> shownWhileStarting;  // hidden until the SDK is ready
+  login->StageEvent.Add(Engine::Event<LoginStage, const std::string&>::Handler::Lambda(
+      [&](LoginStage s, const std::string&) {
+        if (s == LoginStage::SDK_INITIALISING) shownWhileStarting = buttons->IsActiveSelf();
+      }));
+  ASSERT_TRUE(Pump([&] { return login->GetStage() >= LoginStage::LOADING_RUNTIME && !login->IsLoginRunning(); }));
+  EXPECT_EQ(shownWhileStarting, false);
+  EXPECT_TRUE(buttons->IsActiveSelf());
+  ASSERT_TRUE(Pump([&] { return Reached(LoginStage::LOAD_FAILED) || Reached(LoginStage::GAME_LOADED); }));
+  std::vector<std::string> expected = kSignInStages;
+  // The module bridge is not in this build yet: the load stops at its step.
+  expected.push_back("LOAD_FAILED");
+  EXPECT_EQ(stages, expected);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "LibRuntime"));
+
+  const auto& r = *login->GetLoginResponse();
+  EXPECT_EQ(r.LoginId, "OrvoSdk:tester");
+  EXPECT_EQ(r.LoginType, 1);
+  EXPECT_EQ(Varnok3::Logger::Instance()->GetUserId(), r.PlayerId);
+  EXPECT_EQ(Player(*r.PlayerId)["DisplayName"], "游客tester");
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent NewAccount LoginType=1 Duration="));
+  LoginCache::Status status;
+  std::optional<LoginCache> cache = LoginCache::Load(&status);
+  ASSERT_TRUE(cache) << static_cast<int>(status);
+  EXPECT_EQ(cache->LoginId, "OrvoSdk:tester");
+  EXPECT_EQ(cache->Logins, std::vector<std::string>{"OrvoSdk:tester"});
+  EXPECT_EQ(cache->DeviceId, Varnok3::Logger::GetDeviceId());
+
+  // A second screen repeats the cached login: one more login RPC, the same account.
+  Engine::Object::DestroyImmediate(login->GetSceneObject());
+  SpawnLoginScreen(/*existingFirst=*/true);
+  ASSERT_TRUE(Pump([&] { return Reached(LoginStage::SIGNED_IN); }));
+  EXPECT_EQ(login->GetLoginResponse()->PlayerId, r.PlayerId);
+  EXPECT_EQ(login->GetLoginResponse()->LoginType, 0);
+  EXPECT_EQ(Recorded("RequestType"), (std::vector<std::string>{"LoginPlatform", "LoginPlatform"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent Login Duration="));
+}
+
+TEST_F(LoginControllerTest, ABackendThatKeepsFailingShowsTheCodeAndLeavesTheStoredFilesAsTheyWere) {
+  // Five failures fit in the 60-second time-out (waits of 1+2+4+8+16 s); more do not.
+  struct Case {
+    const char* failures;
+    bool signsIn;
+  };
+  for (Case c : {Case{"5", true}, Case{"100", false}}) {
+    SCOPED_TRACE(c.failures);
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--fail-first", c.failures}));
+    const std::string save = R"({"v":1,"uid":"u","un":"Old"})";
+    ASSERT_TRUE(Varnok3::LegacySaveFile::Write(save));
+    ASSERT_TRUE(LoginCache::Save(std::string("Android:old"), {"Android:old"}));
+    const std::string cacheBefore = ReadFile(LoginCache::Path()), saveBefore = ReadFile(Varnok3::LegacySaveFile::Path());
+
+    SpawnLoginScreen();
+    ASSERT_TRUE(Pump([&] { return Reached(LoginStage::SIGNED_IN) || Reached(LoginStage::SIGN_IN_FAILED); }, 200, 0.25f));
+    if (c.signsIn) {
+      EXPECT_TRUE(Reached(LoginStage::SIGNED_IN));
+      EXPECT_EQ(Recorded("Status").size(), 6u);
+    } else {
+      EXPECT_TRUE(Reached(LoginStage::SIGN_IN_FAILED));
+      EXPECT_TRUE(PopupShown());
+      EXPECT_EQ(PopupMessage(), "TimeoutError");
+      EXPECT_EQ(PopupButtonLabel(), "QuitButton");
+      EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent LoginFailure Error=TimeoutError"));
+      EXPECT_EQ(ReadFile(LoginCache::Path()), cacheBefore);
+      EXPECT_EQ(ReadFile(Varnok3::LegacySaveFile::Path()), saveBefore);
+      EXPECT_FALSE(login->IsLoginRunning());  // ready for another attempt
+    }
+    Engine::Object::DestroyImmediate(login->GetSceneObject());
+    Engine::Object::DestroyImmediate(http->GetSceneObject());
+    Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Loader"));
+    Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Logger"));
+  }
+}
+
+TEST_F(LoginControllerTest, LoginExistingRepeatsTheCachedLoginOrTheLegacySavesPlatform) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  SpawnLoginScreen();
+  ASSERT_TRUE(Pump([&] { return Reached(LoginStage::SIGNED_IN); }));
+  ASSERT_TRUE(Pump([&] { return !login->IsLoginRunning() && !http->IsRpcBlocked(); }));
+  const std::string device = *Varnok3::Logger::GetDeviceId();
+
+  struct Case {
+    std::optional<std::string> cachedLogin;  // null: no cache
+    std::optional<std::string> legacySave;   // null: no save
+    bool started;
+    std::string loginId;  // answered
+  };
+  const Case cases[] = {
+      {"GameCenter:g1", std::nullopt, true, "GameCenter:g1"},
+      {"Android:d1", std::nullopt, true, "Android:d1"},
+      // No Facebook here, and no kind at all is no login: the save decides.
+      {"Facebook:f1", std::nullopt, false, ""},
+      {"nocolon", R"({"spl":"OrvoSdk","sid":"s1","sal":"Sal"})", true, "OrvoSdk:s1"},
+      {std::nullopt, R"({"spl":"PlayGames","sid":"p1","sal":""})", true, "PlayGames:p1"},
+      {std::nullopt, R"({"uid":"x"})", true, "Android:" + device},
+      {std::nullopt, std::nullopt, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cachedLogin.value_or("(no cache)") + " / " + c.legacySave.value_or("(no save)"));
+    LoginCache::Clear();
+    Engine::DeleteFileIfExists(Varnok3::LegacySaveFile::Path());
+    if (c.cachedLogin) LoginCache::Save(*c.cachedLogin, {});
+    if (c.legacySave) Varnok3::LegacySaveFile::Write(*c.legacySave);
+    const size_t before = Recorded("RequestType").size();
+    EXPECT_EQ(login->LoginExisting(), c.started);
+    if (!c.started) {
+      EXPECT_FALSE(login->IsLoginRunning());
+      continue;
+    }
+    ASSERT_TRUE(Pump([&] { return !login->IsLoginRunning(); }));
+    EXPECT_EQ(Recorded("RequestType").size(), before + 1);
+    EXPECT_EQ(login->GetLoginResponse()->LoginId, c.loginId);
+    ASSERT_TRUE(Pump([&] { return !http->IsRpcBlocked(); }));
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "the cached login 'nocolon' names no kind"));
+
+  // A second tap while a login runs sends nothing.
+  login->DeviceLogin();
+  login->DeviceLogin();
+  ASSERT_TRUE(Pump([&] { return !login->IsLoginRunning() && !http->IsRpcBlocked(); }));
+  EXPECT_EQ(Recorded("RequestType").back(), "LoginDevice");
+  EXPECT_EQ(Recorded("RequestType").size(), 7u);  // the first sign-in, five logins above, one of the two taps
+}
+
+TEST(LoginFormatSize, BytesKilobytesAndMegabytes) {
+  struct Case {
+    int64_t size;
+    const char* text;
+  };
+  for (Case c : {Case{0, "0B"}, Case{1023, "1023B"}, Case{1024, "1.00KB"}, Case{1048575, "1024.00KB"},
+                 Case{1048576, "1.00MB"}, Case{1048577, "1.00MB"}, Case{5767168, "5.50MB"}})
+    EXPECT_EQ(LoginController::FormatSize(c.size), c.text) << c.size;
+}
+
+// Content that a test serves: a fixed download size, and a download that
+// advances a quarter of it per frame.
+class FakeContent : public Varnok3::ContentUpdate {
+ public:
+  explicit FakeContent(int64_t size) : size_(size) {}
+  std::shared_ptr<Varnok3::ContentStep> CheckForCatalogUpdates() override { return Done({"content"}); }
+  std::shared_ptr<Varnok3::ContentStep> UpdateCatalogs(const std::vector<std::string>&) override {
+    return Done({"LuaRoot.bytes", "lang/languages.asset.json"});
+  }
+  std::shared_ptr<Varnok3::ContentStep> GetDownloadSize(const std::vector<std::string>&) override {
+    auto s = Done({});
+    s->size = size_;
+    return s;
+  }
+  std::shared_ptr<Varnok3::ContentStep> DownloadDependencies(const std::vector<std::string>& keys) override {
+    downloads.push_back(keys);
+    download_ = std::make_shared<Varnok3::ContentStep>();
+    download_->total = size_;
+    return download_;
+  }
+  void Poll() override {
+    if (!download_ || download_->done) return;
+    download_->downloaded = std::min(size_, download_->downloaded + size_ / 4 + 1);
+    download_->done = download_->downloaded == size_;
+  }
+  void ClearDownloadedContent() override { ++clears; }
+
+  std::vector<std::vector<std::string>> downloads;
+  int clears = 0;
+
+ private:
+  static std::shared_ptr<Varnok3::ContentStep> Done(std::vector<std::string> keys) {
+    auto s = std::make_shared<Varnok3::ContentStep>();
+    s->done = true;
+    s->keys = std::move(keys);
+    return s;
+  }
+  int64_t size_;
+  std::shared_ptr<Varnok3::ContentStep> download_;
+};
+
+TEST_F(LoginControllerTest, DownloadsOfMoreThanOneMebibyteAskFirstAndFillHalfTheProgressBar) {
+  struct Case {
+    int64_t size;
+    bool asks;
+  };
+  for (Case c : {Case{1048576, false}, Case{1048577, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.size);
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--patch-version", "7"}));
+    auto content = std::make_shared<FakeContent>(c.size);
+    SpawnLoginScreen()->SetContentUpdate(content);
+    auto* loader = Varnok3::Loader::Instance();
+    float fullest = 0;
+    ASSERT_TRUE(Pump([&] {
+      if (loader->ProgressImage->fillAmount > fullest && loader->ProgressBar->IsActiveSelf())
+        fullest = loader->ProgressImage->fillAmount;
+      return login->GetStage() >= LoginStage::PATCH_WAITING && login->GetStage() != LoginStage::DOWNLOADING;
+    }));
+    Engine::SceneObject* popup = login->PatchPopup.Get();
+    EXPECT_EQ(popup->IsActiveSelf(), c.asks);
+    if (c.asks) {
+      EXPECT_EQ(login->GetStage(), LoginStage::PATCH_WAITING);
+      EXPECT_EQ(login->PatchSize->text, "1.00MB");
+      EXPECT_TRUE(content->downloads.empty());
+      // The popup's button starts the download.
+      popup->GetTransform().Find("Download")->GetSceneObject()->GetComponent<Engine::Button>()->Click();
+      EXPECT_FALSE(popup->IsActiveSelf());
+      ASSERT_TRUE(Pump([&] {
+        if (loader->ProgressImage->fillAmount > fullest) fullest = loader->ProgressImage->fillAmount;
+        return login->GetStage() > LoginStage::DOWNLOADING;
+      }));
+    }
+    if (c.size > 0) {
+      ASSERT_EQ(content->downloads.size(), 1u);
+      EXPECT_EQ(content->downloads[0], (std::vector<std::string>{"LuaRoot.bytes", "lang/languages.asset.json"}));
+      EXPECT_FLOAT_EQ(fullest, 0.5f);
+      EXPECT_EQ(details["DOWNLOADING"], "1.00MB / 1.00MB");
+      EXPECT_EQ(loader->ProgressText->text, "");  // cleared at the end
+      EXPECT_TRUE(Reached(LoginStage::DOWNLOADING));
+    } else {
+      EXPECT_TRUE(content->downloads.empty());
+    }
+    EXPECT_TRUE(Reached(LoginStage::LOADING_RUNTIME));
+    EXPECT_EQ(content->clears, 0);  // a patched run keeps the downloaded content
+    Engine::Object::DestroyImmediate(login->GetSceneObject());
+    Engine::Object::DestroyImmediate(http->GetSceneObject());
+    Engine::Object::DestroyImmediate(loader->GetSceneObject());
+    Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Logger"));
+    Varnok3Protocol::Protocol::SetVersion("3.1.4");
+  }
+}
+
+}  // namespace
+}  // namespace Varnok::Testing
