@@ -9,6 +9,7 @@
 #include "engine/core/sha256.h"
 #include "engine/core/type_impl.h"
 #include "engine/data/catalog.h"
+#include "engine/engine.h"
 #include "engine/scene/scene_object.h"
 #include "logging/event_logger.h"
 
@@ -22,10 +23,20 @@ using Varnok::Engine::Ref;
 
 namespace {
 
+void OnEngineShuttingDown(Varnok::Engine::Engine&);
+
+// The module's objects refer to the engine's: it goes with the engine.
 std::unique_ptr<RuntimeDomain>& TheDomain() {
   static std::unique_ptr<RuntimeDomain> domain;
+  static bool subscribed = false;
+  if (!subscribed) {
+    subscribed = true;
+    Varnok::Engine::Engine::ShuttingDown().Add(Varnok::Engine::Delegate<Varnok::Engine::Engine&>(&OnEngineShuttingDown));
+  }
   return domain;
 }
+
+void OnEngineShuttingDown(Varnok::Engine::Engine&) { TheDomain().reset(); }
 
 constexpr const char* kLifecycleNames[] = {"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"};
 

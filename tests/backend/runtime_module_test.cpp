@@ -14,7 +14,9 @@
 #include "engine/data/assets.h"
 #include "engine/data/catalog.h"
 #include "engine/data/content_catalogue.h"
+#include "engine/engine.h"
 #include "engine/scene/callback_list.h"
+#include "engine/ui/text.h"
 #include "tests/backend/backend_fixture.h"
 
 namespace Varnok::Testing {
@@ -91,10 +93,11 @@ TEST_F(RuntimeModuleTest, PrecompiledBytecodeIsRefused) {
 }
 
 TEST_F(RuntimeModuleTest, RunawayCodeStopsAtTheBudgetAndTheMemoryCap) {
-  Engine::Settings::Set("runtime.budgetSeconds", "0.05");
   Engine::Settings::Set("runtime.memoryMegabytes", "16");
-  EXPECT_THAT(LoadError("while true do end"), HasSubstr("ran past its budget"));
+  Engine::Settings::Set("runtime.budgetSeconds", "30");
   EXPECT_THAT(LoadError("local t = {} for i = 1, 1e9 do t[i] = {i} end"), HasSubstr("not enough memory"));
+  Engine::Settings::Set("runtime.budgetSeconds", "0.05");
+  EXPECT_THAT(LoadError("while true do end"), HasSubstr("ran past its budget"));
   // A module call is budgeted too, and the module stays usable afterwards.
   Load("Spin = runtime.Class { name = 'Test.Spin' } function Spin.Forever() while true do end end "
        "function Spin.Once() return 'done' end");
@@ -286,6 +289,33 @@ TEST_F(RuntimeModuleTest, ClassesAreCheckedWhenTheyAreDefined) {
        "'n' of A.C is a string, not int"},
   };
   for (const auto& [code, error] : bad) EXPECT_THAT(LoadError(code), HasSubstr(error)) << code;
+}
+
+TEST_F(RuntimeModuleTest, TheShippedModuleTakesTheLoginAnswerAndHostsTheWallet) {
+  Engine::Catalog catalog((SourceDir() / "content").string());
+  Engine::Catalog::SetCurrent(&catalog);
+  RuntimeBehaviour::LoadRuntime(catalog.LoadText("LibRuntime")->GetText());
+  auto text = [&](const char* address) { return catalog.LoadText(address)->GetText(); };
+  RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.GameConfig", "Init", nullptr, {text("backend/game_config")});
+  RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.PlayerData", "Init", nullptr,
+                                  {std::string(R"({"DataVersion": 1, "Gems": 2, "Stars": {"1": 3, "2": 1}, "Heroes": []})")});
+  EXPECT_EQ(std::get<std::string>(RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.GameConfig", "Summary", nullptr, {})),
+            "4 towers, 250 gold, 20 lives");
+  EXPECT_EQ(std::get<std::string>(RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.PlayerData", "Summary", nullptr, {})),
+            "2 gems, 4 stars, 0 heroes");
+
+  Engine::SceneObject* wallet = Engine::Instantiate(*catalog.LoadPrefab("prefabs/ui/wallet_label"));
+  auto* label = wallet->GetComponent<Engine::Text>();
+  Engine::SceneObject* highlight = wallet->GetTransform().Find("Highlight")->GetSceneObject();
+  Step();
+  EXPECT_EQ(label->text, "2 gems · 250 gold to start");
+  wallet->GetComponent<RuntimeBehaviour>()->HandleInt(3);
+  EXPECT_TRUE(highlight->IsActiveSelf());
+  Step(4);
+  EXPECT_EQ(label->text, "5 gems · 250 gold to start");
+  EXPECT_FALSE(highlight->IsActiveSelf());
+  EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u) << testing::PrintToString(log.Messages(Engine::LogLevel::Warning));
+  Engine::Catalog::SetCurrent(nullptr);
 }
 
 }  // namespace
