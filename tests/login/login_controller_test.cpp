@@ -11,6 +11,7 @@
 #include "backend/loader.h"
 #include "backend/login/login_cache.h"
 #include "backend/protocol/protocol.h"
+#include "backend/runtime/runtime_behaviour.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/settings.h"
 #include "engine/data/content_cache.h"
@@ -57,10 +58,11 @@ TEST_F(LoginControllerTest, SignsInThroughTheSdkKeepsTheLoginCacheAndSignsInAgai
   EXPECT_TRUE(buttons->IsActiveSelf());
   ASSERT_TRUE(Pump([&] { return Reached(LoginStage::LOAD_FAILED) || Reached(LoginStage::GAME_LOADED); }));
   std::vector<std::string> expected = kSignInStages;
-  // The module bridge is not in this build yet: the load stops at its step.
-  expected.push_back("LOAD_FAILED");
+  expected.insert(expected.end(), {"LOADING_SCRIPTS", "LOADING_LANGUAGES", "GAME_LOADED"});
   EXPECT_EQ(stages, expected);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "LibRuntime"));
+  EXPECT_EQ(std::get<std::string>(Varnok3::RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.GameConfig", "Summary",
+                                                                          nullptr, {})),
+            "4 towers, 250 gold, 20 lives");
 
   const auto& r = *login->GetLoginResponse();
   EXPECT_EQ(r.LoginId, "OrvoSdk:tester");
