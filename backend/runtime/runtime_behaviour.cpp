@@ -130,17 +130,17 @@ const RuntimeRef& RuntimeBehaviour::Impl() {
   RuntimeDomain* d = Domain();
   if (!d) throw RuntimeError("LibRuntime is not loaded");
   if (refused_) throw RuntimeError(fmt::format("type '{}' cannot be hosted", Type));
-  std::vector<std::string> chain;
+  // A type that cannot be made is reported once, not at every call.
   try {
-    chain = ChainOf(*d, Type);
-  } catch (const RuntimeError&) {
+    std::vector<std::string> chain = ChainOf(*d, Type);
+    RuntimeRef impl = d->NewInstance(Type);
+    d->SetField(impl, "Host", Ref<Object>(this));
+    FillFields(*d, impl, chain);
+    impl_ = std::move(impl);
+  } catch (const std::exception&) {
     refused_ = true;
     throw;
   }
-  RuntimeRef impl = d->NewInstance(Type);
-  d->SetField(impl, "Host", Ref<Object>(this));
-  FillFields(*d, impl, chain);
-  impl_ = std::move(impl);
   return impl_;
 }
 
@@ -160,8 +160,9 @@ void RuntimeBehaviour::FillFields(RuntimeDomain& d, const RuntimeRef& impl, cons
     for (const RuntimeField& f : fields) {
       if (!handled.insert(f.name).second) continue;
       if (f.kind == K::OTHER) continue;  // no argument kind fills it
+      // Leaving a field at its default is common: a debug line, not a warning.
       auto missing = [&] {
-        Log::Warning(fmt::format("RuntimeBehaviour {}: no {} argument '{}' in ArgGroups[{}] for {}; it keeps its default",
+        Log::Debug(fmt::format("RuntimeBehaviour {}: no {} argument '{}' in ArgGroups[{}] for {}; it keeps its default",
                                  Type, KindName(f.kind), f.name, i, chain[i]),
                      GetSceneObject());
       };
@@ -247,7 +248,14 @@ void RuntimeBehaviour::CallImpl(std::string_view method, std::vector<RuntimeValu
 }
 
 void RuntimeBehaviour::RunLifecycle(Lifecycle which) {
-  if (hasLifecycle_[which]) CallImpl(kLifecycleNames[which], {});
+  if (!lifecycle_[which].IsSet() || refused_) return;
+  RuntimeDomain* d = Domain();
+  if (!d) return;
+  try {
+    d->CallMethod(lifecycle_[which], Impl());
+  } catch (const std::exception& e) {
+    Report(kLifecycleNames[which], e);
+  }
 }
 
 void RuntimeBehaviour::Awake() {
@@ -260,7 +268,7 @@ void RuntimeBehaviour::Awake() {
   }
   try {
     ChainOf(*d, Type);  // refused once, here, rather than at every call
-    for (int i = 0; i < kLifecycleCount; ++i) hasLifecycle_[i] = d->HasMethod(Type, kLifecycleNames[i]);
+    for (int i = 0; i < kLifecycleCount; ++i) lifecycle_[i] = d->MethodOf(Type, kLifecycleNames[i]);
   } catch (const std::exception& e) {
     refused_ = true;
     Report("cannot host it", e);
@@ -276,6 +284,7 @@ void RuntimeBehaviour::OnDisable() { RunLifecycle(ON_DISABLE); }
 void RuntimeBehaviour::OnDestroy() {
   RunLifecycle(ON_DESTROY);
   impl_.Release();
+  for (RuntimeRef& r : lifecycle_) r.Release();
 }
 
 void RuntimeBehaviour::HandleInt(int value) { CallImpl("HandleInt", {static_cast<double>(value)}); }

@@ -100,7 +100,7 @@ class RuntimeBehaviour : public Varnok::Engine::Behaviour {
 
   RuntimeRef impl_;
   bool refused_ = false;  // the type cannot be hosted: reported once
-  bool hasLifecycle_[kLifecycleCount] = {};
+  RuntimeRef lifecycle_[kLifecycleCount];  // the hosted type's methods, resolved when it awakes
   int nextTaskId_ = 1;
   std::map<int, Varnok::Engine::TaskHandle> tasks_;
   int nextListenerId_ = 1;

@@ -430,7 +430,7 @@ lua_State* RuntimeDomain::Raw() const { return state_->L; }
 size_t RuntimeDomain::MemoryInUse() const { return state_->used; }
 RuntimeDomain* RuntimeDomain::From(lua_State* L) { return StateOf(L)->domain; }
 
-void RuntimeDomain::ProtectedCall(int nargs, int nresults, const std::string& what) {
+void RuntimeDomain::ProtectedCall(int nargs, int nresults, std::string_view what, std::string_view detail) {
   lua_State* L = state_->L;
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, &Traceback);
@@ -445,7 +445,7 @@ void RuntimeDomain::ProtectedCall(int nargs, int nresults, const std::string& wh
     std::string message = Describe(L, -1);
     lua_pop(L, 1);
     if (rc == LUA_ERRMEM) message = "not enough memory (the module's cap is " + std::to_string(state_->limit >> 20) + " MB)";
-    throw RuntimeError("LibRuntime: " + what + " failed: " + message);
+    throw RuntimeError(fmt::format("LibRuntime: {}{}{} failed: {}", what, detail.empty() ? "" : ".", detail, message));
   }
 }
 
@@ -459,7 +459,7 @@ void RuntimeDomain::Load(std::string_view source, const std::string& chunkName) 
     lua_pop(L, 1);
     throw RuntimeError("LibRuntime: '" + chunkName + "' does not compile: " + message);
   }
-  ProtectedCall(0, 0, "'" + chunkName + "'");
+  ProtectedCall(0, 0, chunkName);
 }
 
 void RuntimeDomain::PushType(lua_State* L, std::string_view fullName) const {
@@ -564,6 +564,31 @@ bool RuntimeDomain::HasMethod(std::string_view type, std::string_view method) co
   return found;
 }
 
+RuntimeRef RuntimeDomain::MethodOf(std::string_view type, std::string_view method) {
+  lua_State* L = state_->L;
+  RuntimeRef r;
+  PushType(L, type);
+  if (lua_istable(L, -1)) {
+    lua_pushlstring(L, method.data(), method.size());
+    lua_gettable(L, -2);
+    if (lua_isfunction(L, -1)) r = RefAt(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return r;
+}
+
+void RuntimeDomain::CallMethod(const RuntimeRef& method, const RuntimeRef& instance) {
+  lua_State* L = state_->L;
+  Push(L, method);
+  Push(L, instance);
+  if (!lua_isfunction(L, -2) || !lua_istable(L, -1)) {
+    lua_pop(L, 2);
+    throw RuntimeError("LibRuntime: the method or its object is gone (the module was unloaded)");
+  }
+  ProtectedCall(1, 0, "the method");
+}
+
 RuntimeRef RuntimeDomain::RefAt(lua_State* L, int index) {
   RuntimeRef r;
   if (lua_isnil(L, index)) return r;
@@ -588,7 +613,7 @@ RuntimeRef RuntimeDomain::NewInstance(std::string_view type) {
   lua_getfield(L, -1, "New");
   lua_remove(L, -2);
   lua_pushlstring(L, type.data(), type.size());
-  ProtectedCall(1, 1, fmt::format("making a {}", type));
+  ProtectedCall(1, 1, type, "New");
   RuntimeRef r = RefAt(L, -1);
   lua_pop(L, 1);
   return r;
@@ -763,7 +788,7 @@ RuntimeValue RuntimeDomain::Invoke(std::string_view type, std::string_view metho
     ++nargs;
   }
   for (const RuntimeValue& a : args) PushValue(L, a);
-  ProtectedCall(nargs, 1, fmt::format("{}.{}", type, method));
+  ProtectedCall(nargs, 1, type, method);
   RuntimeValue result = ToValue(L, -1);
   lua_pop(L, 1);
   return result;

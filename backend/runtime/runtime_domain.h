@@ -92,6 +92,8 @@ class RuntimeDomain {
   std::vector<RuntimeField> DeclaredFields(std::string_view fullName) const;
   // A function under that name on the type or its bases.
   bool HasMethod(std::string_view type, std::string_view method) const;
+  // That function (unset when there is none), to call it often without a lookup.
+  RuntimeRef MethodOf(std::string_view type, std::string_view method);
 
   // A new object of the type, its declared fields (bases' too) at their defaults.
   RuntimeRef NewInstance(std::string_view type);
@@ -110,6 +112,8 @@ class RuntimeDomain {
   // when `instance` is null, and returns its first result.
   RuntimeValue Invoke(std::string_view type, std::string_view method, const RuntimeRef* instance,
                       std::span<const RuntimeValue> args);
+  // Calls a method found with MethodOf on `instance`, without arguments.
+  void CallMethod(const RuntimeRef& method, const RuntimeRef& instance);
   // Calls a module function the host was given (a callback).
   void Call(const RuntimeRef& function, std::span<const RuntimeValue> args);
   // Calls a module function with raw pushes: `push` puts the arguments on L
@@ -142,7 +146,9 @@ class RuntimeDomain {
 
  private:
   void PushType(lua_State* L, std::string_view fullName) const;  // the class table, or nil
-  void ProtectedCall(int nargs, int nresults, const std::string& what);
+  // `what` and `detail` name the call in the error ("Type" "Method"); joined
+  // only on failure, so a call allocates nothing on the host's side.
+  void ProtectedCall(int nargs, int nresults, std::string_view what, std::string_view detail = {});
   std::shared_ptr<RuntimeDomainState> state_;
   int typesRef_ = -2;
 };

@@ -191,7 +191,7 @@ TEST_F(RuntimeModuleTest, ADirectSubclassUsesGroupZeroAndMissingArgumentsKeepDef
   auto* e = Engine::SceneObject::Find("E")->GetComponent<RuntimeBehaviour>();
   EXPECT_EQ(std::get<double>(RuntimeBehaviour::Domain()->GetField(e->Impl(), "count")), 5);  // the class's default
   EXPECT_EQ(RuntimeBehaviour::Domain()->FieldLength(e->Impl(), "items"), 0);
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "no int argument 'count' in ArgGroups[0] for Test.Base"));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Debug, "no int argument 'count' in ArgGroups[0] for Test.Base"));
 }
 
 TEST_F(RuntimeModuleTest, ATypeWithoutRuntimeBehaviourImplAtTheTopIsRefusedOnce) {
