@@ -68,6 +68,10 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
     popOwn();
     obj = SceneObjectFactory::Clone(*tmpl, scene);
     if (!nameNode.IsMissing()) obj->SetName(name);
+    if (auto* notes = catalog_->InstanceNotes()) {
+      std::optional<std::string> address = catalog_->AddressOf(tmpl);
+      (*notes)[obj->GetInstanceID()] = address.value_or(prefab.AsString());
+    }
   } else {
     obj = SceneObjectFactory::Make(name);
     SceneObjectFactory::SetScene(*obj, scene);
