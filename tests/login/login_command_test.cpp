@@ -57,16 +57,19 @@ class LoginCommandTest : public TestWorld {
   std::unique_ptr<DevServer::DevServerProcess> server;
 };
 
-TEST_F(LoginCommandTest, PrintsEachStageAndFailsWithTheErrorCode) {
+TEST_F(LoginCommandTest, PrintsEachStageThroughGameLoadedOrFailsWithTheErrorCode) {
   ASSERT_NO_FATAL_FAILURE(Start());
   CommandRun first = Varnok("login", server->Origin());
+  EXPECT_EQ(first.code, 0) << first.out;
   ExpectInOrder(first.out, {"sdk: initialising", "sdk: ready", "sdk: signed in as cli",
                             "login: signing in with OrvoSdk:cli", "login: signed in as player ", "(new account)",
-                            "content: checking for updates", "load: hot-update module (LibRuntime)"});
+                            "content: checking for updates", "load: hot-update module (LibRuntime)",
+                            "load: script archive (LuaRoot)", "load: language tables", "game loaded"});
   EXPECT_TRUE(fs::exists(TempDir() / "data" / "LoginCache"));
 
   CommandRun again = Varnok("login --existing", server->Origin());
-  ExpectInOrder(again.out, {"login: signing in with OrvoSdk:cli", "(existing account)"});
+  EXPECT_EQ(again.code, 0) << again.out;
+  ExpectInOrder(again.out, {"login: signing in with OrvoSdk:cli", "(existing account)", "game loaded"});
 
   CommandRun unreachable = Varnok("login", "http://127.0.0.1:1");
   EXPECT_EQ(unreachable.code, 1);
@@ -77,6 +80,29 @@ TEST_F(LoginCommandTest, PrintsEachStageAndFailsWithTheErrorCode) {
   CommandRun bad = Varnok("login --input '" + (TempDir() / "answers.txt").string() + "'", server->Origin());
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("answers.txt:3: expected '<popup> <button>', got 'PatchPopup'"), std::string::npos) << bad.out;
+}
+
+TEST_F(LoginCommandTest, AccountLinksTheSdkAccountAndDeletesOnlyWhenConfirmed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  CommandRun link = Varnok("account link", server->Origin());
+  EXPECT_EQ(link.code, 0) << link.out;
+  ExpectInOrder(link.out, {"game loaded", "account: screen open", "account: answer OK",
+                           "account: linked; logins: OrvoSdk:cli"});
+
+  CommandRun unanswered = Varnok("account delete", server->Origin());
+  EXPECT_EQ(unanswered.code, 1);
+  ExpectInOrder(unanswered.out, {"popup: DeletePopup: Delete this account", "error: UnansweredPopup"});
+  EXPECT_TRUE(fs::exists(TempDir() / "data" / "LoginCache"));
+
+  std::ofstream(TempDir() / "answers.txt") << "DeletePopup Confirm   # yes, delete it\n";
+  CommandRun deleted = Varnok("account delete --input '" + (TempDir() / "answers.txt").string() + "'", server->Origin());
+  EXPECT_EQ(deleted.code, 0) << deleted.out;
+  ExpectInOrder(deleted.out, {"popup: DeletePopup: pressing Confirm", "account: answer OK", "account: deleted"});
+  EXPECT_FALSE(fs::exists(TempDir() / "data" / "LoginCache"));
+
+  CommandRun usage = Varnok("account rename", server->Origin());
+  EXPECT_EQ(usage.code, 2);
+  EXPECT_NE(usage.out.find("ACTION must be 'link' or 'delete', got 'rename'"), std::string::npos) << usage.out;
 }
 
 TEST_F(LoginCommandTest, ABackendThatKeepsFailingEndsWithTimeoutErrorAndKeepsTheStoredFiles) {
