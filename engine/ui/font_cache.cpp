@@ -127,6 +127,7 @@ const Glyph& FontFace::GetGlyph(uint32_t cp) {
     g.present = true;
     g.font = static_cast<int>(i);
     g.advance = static_cast<float>(advance);
+    if (cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000) break;  // blank: it only advances
     SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (!drawn) break;  // a blank glyph (space): it only advances
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);

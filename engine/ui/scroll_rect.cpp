@@ -160,7 +160,11 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
   if (e.button != PointerButton::Left || !content) return;
-  if (!LocalPointer(e, pointerStart_)) return;
+  // From where the press began: the content keeps under the finger, the
+  // drag threshold included.
+  PointerEventData press = e;
+  press.position = e.pressPosition;
+  if (!LocalPointer(press, pointerStart_)) return;
   contentStart_ = content->anchoredPosition;
   dragging_ = true;
 }
