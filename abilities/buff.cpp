@@ -163,4 +163,13 @@ void Buff::FixedUpdate() {
 
 void Buff::OnUnitDied(Unit*) { RemoveSelf(); }
 
+
+void Buff::HashState(Engine::StateHasher& h) const {
+  h.Add(GetBuffType());
+  h.Add(remainingTime);
+  h.AddObject(unit.Get());
+  h.AddObject(source.Get());
+  h.Add(applied_);
+}
+
 }  // namespace Varnok::Combat::Buffs

@@ -84,4 +84,10 @@ void Caster::OnDestroy() {
     if (Actor* actor = u->GetActor()) actor->ForgetCallback(AnimationCallback(this, &Caster::OnAnimationEvent));
 }
 
+
+void Caster::HashState(Engine::StateHasher& h) const {
+  h.Add(lastPollTime_);
+  h.Add(static_cast<uint64_t>(spells_.size()));
+}
+
 }  // namespace Varnok::Combat::Components

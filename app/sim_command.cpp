@@ -20,6 +20,32 @@
 namespace Varnok::App {
 namespace {
 
+// The world hash after every n-th physics step.
+class StepHashes final : public Engine::EngineSystem {
+ public:
+  StepHashes(Engine::Engine& engine, long long every, bool stream) : engine_(engine), every_(every), stream_(stream) {
+    engine_.AddSystem(this);
+  }
+  ~StepHashes() override { engine_.RemoveSystem(this); }
+  void PhysicsStep() override {
+    long long step = Engine::Time::PhysicsStepCount();
+    if (step % every_ != 0) return;
+    uint64_t hash = engine_.WorldHash();
+    if (stream_) std::printf("step %lld hash %016llx\n", step, static_cast<unsigned long long>(hash));
+    hashes_.emplace_back(step, hash);
+  }
+  void Report(SimReport& report) const {
+    SimReport& section = report.Section("hashes");
+    for (auto [step, hash] : hashes_) section.Add(std::to_string(step), fmt::format("{:016x}", hash));
+  }
+
+ private:
+  Engine::Engine& engine_;
+  long long every_;
+  bool stream_;
+  std::vector<std::pair<long long, uint64_t>> hashes_;
+};
+
 int RunSim(const Args& args) {
   std::string scene = args.Get("SCENE");
   double seconds = args.GetDouble("--seconds", 60.0);
@@ -42,7 +68,11 @@ int RunSim(const Args& args) {
   // require modules from must be there first.
   if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
 
+  long long hashEvery = args.GetInt("--hash-every", 0);
+  if (hashEvery < 0) throw UsageError{"--hash-every must not be negative"};
   Engine::SceneManager::LoadSceneNow(scene);
+  std::unique_ptr<StepHashes> hashes;
+  if (hashEvery > 0) hashes = std::make_unique<StepHashes>(engine, hashEvery, !json);
   std::vector<std::unique_ptr<SimObserver>> observers;
   for (auto& make : SimObserverFactory::All()) observers.push_back(make());
   for (auto& o : observers) o->OnSceneLoaded();
@@ -111,6 +141,7 @@ int RunSim(const Args& args) {
     }
   }
   for (auto& o : observers) o->Report(report);
+  if (hashes && json) hashes->Report(report);
   if (json) {
     std::printf("%s\n", report.Json().c_str());
   } else {
@@ -126,6 +157,7 @@ Command sim{{"sim",
               Option("--seconds", "simulated seconds to run at most (a battle that is decided ends sooner)", "60"),
               Option("--seed", "seed of the engine's random generator", "1"),
               Option("--frame-delta", "seconds of one frame (default: the physics step)"),
+              Option("--hash-every", "print the world hash after every N-th physics step (0: never)", "0"),
               Option("--warm-up",
                      "game seconds before the steady part of the run, whose cost is reported apart (heap allocations "
                      "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",

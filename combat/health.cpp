@@ -176,4 +176,16 @@ void Health::FixedUpdate() {
   }
 }
 
+
+void Health::HashState(Engine::StateHasher& h) const {
+  h.Add(life_);
+  h.Add(shield_);
+  h.Add(maxLife_);
+  h.Add(maxShield_);
+  h.Add(isDead_);
+  h.Add(isPerished_);
+  h.Add(reviving_);
+  h.Add(remainingTime_);
+}
+
 }  // namespace Varnok::Combat::Components

@@ -47,6 +47,7 @@ struct NamedEffect {
 class Unit : public Engine::Behaviour {
   VARNOK_OBJECT(Unit, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   Unit();
   ~Unit() override;
 

@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation.h"
 #include "engine/input/application_events.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -243,8 +244,9 @@ void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
 
 void Engine::AddHooks(Behaviour* b) {
   uint32_t flags = b->GetType().flags;
-  static constexpr uint32_t bits[3] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate};
-  for (int h = 0; h < 3; ++h) {
+  static constexpr uint32_t bits[4] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate,
+                                       TypeInfo::kHashState};
+  for (int h = 0; h < 4; ++h) {
     if (!(flags & bits[h])) continue;
     b->hookIndex_[h] = static_cast<int32_t>(hooks_[h].size());
     hooks_[h].push_back(b);
@@ -252,7 +254,7 @@ void Engine::AddHooks(Behaviour* b) {
 }
 
 void Engine::RemoveHooks(Behaviour* b) {
-  for (int h = 0; h < 3; ++h) {
+  for (int h = 0; h < 4; ++h) {
     int32_t i = b->hookIndex_[h];
     if (i < 0) continue;
     hooks_[h][static_cast<size_t>(i)] = nullptr;
@@ -289,6 +291,29 @@ void Engine::Dispatch(Hook hook) {
   }
 }
 
+uint64_t Engine::WorldHash() const {
+  StateHasher h;
+  h.Add(static_cast<uint64_t>(Time::PhysicsStepCount()));
+  Random::Engine().HashState(h);
+  uint64_t count = 0;
+  for (const Behaviour* b : hooks_[kHash]) {
+    if (!b) continue;
+    b->HashState(h);
+    ++count;
+  }
+  h.Add(count);
+  return h.Digest();
+}
+
+void Engine::ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const {
+  for (const Behaviour* b : hooks_[kHash]) {
+    if (!b) continue;
+    StateHasher h;
+    b->HashState(h);
+    visit(*b, h.Digest());
+  }
+}
+
 void Engine::RunStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Behaviour* b = pendingStarts_[i].Get();
@@ -313,6 +338,7 @@ void Engine::PhysicsStepInternal() {
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
+  if (hooksDirty_[kHash]) Compact(kHash);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep();
 }
 
@@ -646,6 +672,8 @@ Scene& Engine::LoadSceneNow(const std::string& address, LoadSceneMode mode) {
   if (!scene) throw gone();
   scene->loaded_ = true;
   if (mode == LoadSceneMode::Single || !active_ || !active_->loaded_) active_ = scene;
+  // The navigation mesh exists before anything in the scene wakes up.
+  Navigation::SceneReady(*scene);
   std::vector<Ref<SceneObject>> roots(scene->roots_.begin(), scene->roots_.end());
   for (const Ref<SceneObject>& r : roots)
     if (SceneObject* o = r.Get()) RefreshActivation(o);

@@ -5,6 +5,7 @@
 //   resumption, LateUpdate, systems' Present, end-of-frame destruction and
 //   scene loads. One engine exists at a time; tests make a fresh one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ class Engine {
   // Scene objects in the loaded scenes, active or not.
   size_t SceneObjectCount() const;
 
+  // A 64-bit digest of the simulation: the step count, the random
+  // generator's state and the HashState of every live behaviour that has
+  // one, in the order they were enabled (the order their steps run in).
+  uint64_t WorldHash() const;
+  // The same behaviours with the digest of each one's own state alone.
+  void ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const;
+
   // Scenes (see SceneManager for the public face).
   Scene& ActiveScene() { return *active_; }
   Scene& AssetScene() { return *assets_; }        // templates: never loaded, no life-cycle
@@ -88,7 +96,7 @@ class Engine {
 
  private:
   friend class SceneManager;
-  enum Hook { kFixed = 0, kUpdate = 1, kLate = 2 };
+  enum Hook { kFixed = 0, kUpdate = 1, kLate = 2, kHash = 3 };  // kHash: never dispatched
   void Dispatch(Hook hook);
   void Compact(Hook hook);
   void AddHooks(Behaviour* b);
@@ -110,8 +118,8 @@ class Engine {
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Behaviour*> hooks_[3];
-  bool hooksDirty_[3] = {false, false, false};
+  std::vector<Behaviour*> hooks_[4];
+  bool hooksDirty_[4] = {false, false, false, false};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
   // Bumped whenever a component leaves its object's list, so a walk over a

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-wqy-microhei libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libjemalloc2 libtcmalloc-minimal4
 )
 missing=()
 for p in "${packages[@]}"; do

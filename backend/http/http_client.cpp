@@ -493,7 +493,7 @@ void HttpClient::Error(const std::optional<std::string>& error) {
     };
   } else if (error && code == "InvalidMinorVersion") {
     label = "RestartButton";
-  } else if (error && code == "AccountAlreadyLinked") {
+  } else if (error && (code == "AccountAlreadyLinked" || code == "LoginCacheDamaged")) {
     label = "OkButton";
     action = [self] {
       if (HttpClient* c = self.Get())

@@ -23,6 +23,7 @@ struct TypeInfo {
     kFixedUpdate = 1u << 0,
     kUpdate = 1u << 1,
     kLateUpdate = 1u << 2,
+    kHashState = 1u << 3,  // contributes to the world hash
   };
 
   std::string_view name;      // short name used in content ("Health")
@@ -43,6 +44,15 @@ struct TypeInfo {
     return false;
   }
   bool IsAbstract() const { return create == nullptr; }
+};
+
+// A value that a type's field list reads but the type refuses. A type may
+// declare `LoadProblem CheckLoaded() const`; loading content calls it after
+// the fields are read and fails, naming the object and the field, when the
+// message is not empty.
+struct LoadProblem {
+  std::string field;
+  std::string message;
 };
 
 // Types by name, for content files and lookups by name.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "backend/loader.h"
+#include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/localization/language_source.h"
 #include "engine/localization/localization.h"
@@ -67,6 +69,14 @@ class LibMisc {
   static float GetTimeScale() { return Engine::Time::TimeScale(); }
   static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
   static double GetTime() { return Engine::Time::GameTime(); }
+  static void LoadScene(LuaString scene) {
+    Varnok3::Loader* loader = Varnok3::Loader::Instance();
+    if (!loader) throw ScriptError("there is no scene loader (Loader) to load with");
+    loader->LoadScene(std::string(RequireString(scene, "scene")));
+  }
+  static void Quit() { Engine::Application::Quit(); }
+  static bool GetInternetConnection() { return Engine::Application::InternetReachable(); }
+  static void OpenURL(LuaString url) { Engine::Application::OpenURL(std::string(RequireString(url, "url"))); }
 
   // Texts come in reading order: the text renderer reorders right-to-left
   // scripts when it draws them.
@@ -127,13 +137,13 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"DeviceVibrate", nullptr},
     {"GetPlatform", Bind::Adapter<&LibMisc::GetPlatform>},
     {"GetBundleId", Bind::Adapter<&LibMisc::GetBundleId>},
-    {"LoadScene", nullptr},
+    {"LoadScene", Bind::Adapter<&LibMisc::LoadScene>},
     {"InReviewState", Bind::Adapter<&LibMisc::No>},
     {"LoadResourceScene", nullptr},
     {"GetActiveScene", Bind::Adapter<&LibMisc::GetActiveScene>},
-    {"Quit", nullptr},
+    {"Quit", Bind::Adapter<&LibMisc::Quit>},
     {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
-    {"GetInternetConnection", nullptr},
+    {"GetInternetConnection", Bind::Adapter<&LibMisc::GetInternetConnection>},
     {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
     {"GetLocalizedText", Bind::Adapter<&LibMisc::GetLocalizedText>},
     {"GetDeviceLanguage", Bind::Adapter<&LibMisc::GetDeviceLanguage>},
@@ -152,7 +162,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"SetRandomSeed", nullptr},
     {"GetCounterValue", nullptr},
     {"GetPathStart", nullptr},
-    {"OpenURL", nullptr},
+    {"OpenURL", Bind::Adapter<&LibMisc::OpenURL>},
     {"URIEscapeString", Bind::Adapter<&LibMisc::URIEscapeString>},
     {"UtcOffset", Bind::Adapter<&LibMisc::UtcOffset>},
     {"RegisterForNotifications", Bind::NoOp<3>},

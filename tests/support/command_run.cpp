@@ -14,8 +14,8 @@ fs::path Program() { return fs::path(VARNOK_BINARY_DIR) / "app" / "varnok"; }
 
 bool VarnokBuilt() { return fs::exists(Program()); }
 
-CommandRun RunVarnok(const std::string& args) {
-  std::string command = "'" + Program().string() + "' " + args + " 2>&1";
+CommandRun RunVarnok(const std::string& args, const std::string& environment, bool separateErrors) {
+  std::string command = environment + " '" + Program().string() + "' " + args + (separateErrors ? "" : " 2>&1");
   CommandRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
