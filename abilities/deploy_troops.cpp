@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "abilities/navigation_areas.h"
-#include "abilities/troop_tally.h"
+#include "combat/battle_events.h"
 #include "combat/health.h"
 #include "combat/mover.h"
 #include "combat/timing.h"
@@ -46,7 +46,6 @@ void DeployTroops::Awake() {
     troops_[i].diedHandler = Engine::Delegate<Unit*>::Keyed(this, i, [this, slot](Unit* u) { OnTroopDied(slot, u); });
     troops_[i].idleHandler = Engine::Delegate<Unit*>::Keyed(this, i, [this, slot](Unit*) { OnTroopIdle(slot); });
   }
-  TroopTally::Current().Add(this);
 }
 
 void DeployTroops::OnEnable() {
@@ -125,10 +124,9 @@ void DeployTroops::DeployOneTroop(int slot) {
   copy->SetActive(true);
   if (!woken.Get()) return;  // destroyed while waking up
   info.unit = woken;
-  TroopTally& tally = TroopTally::Current();
-  ++tally.deployed;
-  if (info.deployedBefore) ++tally.respawned;
+  const bool respawn = info.deployedBefore;
   info.deployedBefore = true;
+  BattleEvents::TroopDeployed.Raise(unit, respawn);
   TroopSpawnedEvent.Raise(unit);
 }
 
@@ -194,7 +192,7 @@ void DeployTroops::FixedUpdate() {
 
 void DeployTroops::SetRallyPoint(Vector3 point) {
   rallyPoint_ = point;
-  ++TroopTally::Current().rallyMoves;
+  BattleEvents::RallyPointMoved.Raise(unit_.Get());
   for (int slot = 0; slot < static_cast<int>(troops_.size()); ++slot) {
     TroopInfo& info = troops_[static_cast<size_t>(slot)];
     Unit* unit = info.unit.Get();

@@ -47,6 +47,7 @@ class SimObserver {
 struct SimObserverOrder {
   static constexpr int kBattle = 100;      // counts, deaths, damage by team
   static constexpr int kTowerKills = 110;  // kills per tower
+  static constexpr int kTroops = 120;      // barracks: troops deployed, respawned, rally moves
   static constexpr int kLevel = 200;       // what a level script reports
   static constexpr int kLast = 1000;
 };

@@ -11,7 +11,7 @@
 #include "abilities/move.h"
 #include "abilities/set_rally_point.h"
 #include "abilities/taunt.h"
-#include "abilities/troop_tally.h"
+#include "combat/battle_events.h"
 #include "combat/charge.h"
 #include "combat/cooldown.h"
 #include "engine/core/error.h"
@@ -59,7 +59,6 @@ namespace {
 
 using Combat::Unit;
 using Combat::Abilities::DeployTroops;
-using Combat::Abilities::TroopTally;
 using Combat::States::StateType;
 using Engine::NavMesh;
 using Engine::Vector2;
@@ -74,7 +73,20 @@ class TroopTest : public CombatTest {
     NavRects::StaticType();
     HitProbe::StaticType();
     Firings().clear();
+    Combat::BattleEvents::TroopDeployed.Add(this, &TroopTest::OnDeployed);
+    Combat::BattleEvents::RallyPointMoved.Add(this, &TroopTest::OnRallyMoved);
   }
+  ~TroopTest() override {
+    Combat::BattleEvents::TroopDeployed.Remove(this, &TroopTest::OnDeployed);
+    Combat::BattleEvents::RallyPointMoved.Remove(this, &TroopTest::OnRallyMoved);
+  }
+  // What the battle-wide notices told.
+  int deployed = 0, respawned = 0, rallyMoves = 0;
+  void OnDeployed(Unit*, bool respawn) {
+    ++deployed;
+    respawned += respawn;
+  }
+  void OnRallyMoved(Unit*) { ++rallyMoves; }
 
   void SpawnMap() {
     json rects = {{{"area", NavMesh::kGroundArea}, {"min", {-20, -20}}, {"max", {20, 20}}},
@@ -146,7 +158,7 @@ TEST_F(TroopTest, SlotsSitClockwiseRoundTheRallyPoint) {
   EXPECT_EQ(TroopIn(tower, 0)->GetTransform().GetParent(), &d.GetTransform());
   RunFor(2);
   for (int slot = 0; slot < 3; ++slot) ExpectAt(TroopIn(tower, slot), expected[slot], 0.02f, "slot " + std::to_string(slot));
-  EXPECT_EQ(TroopTally::Current().deployed, 3);
+  EXPECT_EQ(deployed, 3);
 
   // A squad of one stands on the rally point itself.
   Unit* single = Barracks({{"maxCount", 1}, {"radius", 1}}, {4, 0, 0}, TroopTemplate(0));
@@ -171,8 +183,8 @@ TEST_F(TroopTest, ADeadTroopIsReplacedAtTheFirstPollAfterRespawnTime) {
   EXPECT_LT(respawnedAt, diedAt + 3 + 0.5 + 1e-4);                        // the first poll after it
   EXPECT_DOUBLE_EQ(tower->GetCaster()->GetLastPollTime(), respawnedAt);  // at a poll
   EXPECT_GT(respawnedAt, lastPoll);
-  EXPECT_EQ(TroopTally::Current().deployed, 3);
-  EXPECT_EQ(TroopTally::Current().respawned, 1);
+  EXPECT_EQ(deployed, 3);
+  EXPECT_EQ(respawned, 1);
 
   // Disabled and enabled again, the barracks fills every empty slot at once.
   HealthOf(TroopIn(tower, 0)).SetLife(0);
@@ -181,7 +193,7 @@ TEST_F(TroopTest, ADeadTroopIsReplacedAtTheFirstPollAfterRespawnTime) {
   DeployOf(tower).GetSceneObject()->SetActive(true);
   EXPECT_NE(TroopIn(tower, 0), nullptr);
   EXPECT_NE(TroopIn(tower, 1), nullptr);
-  EXPECT_EQ(TroopTally::Current().respawned, 3);
+  EXPECT_EQ(respawned, 3);
 }
 
 TEST_F(TroopTest, MovingTheRallyPointSendsEveryTroopToItsNewPlaceOutOfItsFight) {
@@ -211,7 +223,7 @@ TEST_F(TroopTest, MovingTheRallyPointSendsEveryTroopToItsNewPlaceOutOfItsFight) 
     EXPECT_EQ(t->GetState(), StateType::DEFAULT) << slot;
     ExpectAt(t, DeployOf(tower).GetRallyPoint(slot), 0.02f, "slot " + std::to_string(slot));
   }
-  EXPECT_EQ(TroopTally::Current().rallyMoves, 1);
+  EXPECT_EQ(rallyMoves, 1);
 
   // The same point again: the troops, already there, arrive at once.
   DeployOf(tower).SetRallyPoint({-6, 0, 0});

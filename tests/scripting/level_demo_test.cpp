@@ -61,12 +61,12 @@ TEST_F(LevelDemo, ThreeWavesAreSentAndTheLevelIsWonWithLivesToSpare) {
   // 24 enemies: every one was either killed or reached the end of its road.
   EXPECT_EQ(r.kills + r.leaked, 24);
   EXPECT_EQ(r.lives, 10 - r.leaked);
-  // 100 to start with, 5 per goblin and 10 per orc killed: two orcs got
-  // through.
-  EXPECT_EQ(r.kills, 22);
-  EXPECT_EQ(r.leaked, 2);
-  EXPECT_DOUBLE_EQ(r.gold, 225.0);
-  EXPECT_EQ(steps, 2717);  // 54.34 s
+  // 100 to start with, 5 per goblin and 10 per orc killed: the barracks'
+  // footmen hold the junction, and nobody gets through.
+  EXPECT_EQ(r.kills, 24);
+  EXPECT_EQ(r.leaked, 0);
+  EXPECT_DOUBLE_EQ(r.gold, 245.0);
+  EXPECT_EQ(steps, 2369);  // 47.38 s
   EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
   // No enemy is left standing: the leaked ones were taken off the map.
   int standing = 0;
