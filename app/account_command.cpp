@@ -45,7 +45,7 @@ int RunAccount(const Args& args) {
   if (args.GetFlag("--yes")) options.standingAnswers.push_back({"DeletePopup", "Confirm"});
   PrepareSignIn(args);
   Engine::Engine engine(Engine::EngineOptions::FromSettings());
-  auto catalog = OpenContent(args.Get("--content", "content"));
+  auto catalog = OpenClientContent(args.Get("--content", "content"));
   LoginSession session(std::move(options));
   session.Begin();
   auto fail = [&] {

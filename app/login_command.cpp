@@ -45,7 +45,7 @@ int RunLogin(const Args& args) {
   options.loginExistingFirst = args.GetFlag("--existing");
   PrepareSignIn(args);
   Engine::Engine engine(Engine::EngineOptions::FromSettings());
-  auto catalog = OpenContent(args.Get("--content", "content"));
+  auto catalog = OpenClientContent(args.Get("--content", "content"));
   LoginSession session(std::move(options));
   session.Begin();
   if (!session.RunUntil([&] { return session.GameLoaded(); })) {

@@ -49,7 +49,8 @@ class SimObserver {
 struct SimObserverOrder {
   static constexpr int kBattle = 100;      // counts, deaths, damage by team
   static constexpr int kTowerKills = 110;  // kills per tower
-  static constexpr int kTemplates = 120;   // figures per unit template
+  static constexpr int kTroops = 120;      // barracks: troops deployed, respawned, rally moves
+  static constexpr int kTemplates = 130;   // figures per unit template
   static constexpr int kLevel = 200;       // what a level script reports
   static constexpr int kLast = 1000;
 };

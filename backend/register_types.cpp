@@ -2,12 +2,14 @@
 
 #include "backend/http/http_client.h"
 #include "backend/loader.h"
+#include "backend/runtime/runtime_behaviour.h"
 
 namespace Varnok3 {
 
 void RegisterBackendTypes() {
   HttpClient::StaticType();
   Loader::StaticType();
+  RuntimeBehaviour::StaticType();
 }
 
 }  // namespace Varnok3

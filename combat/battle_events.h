@@ -34,6 +34,11 @@ struct BattleEvents {
   static inline Engine::Event<Unit*, Unit*, float> Damaged;
   // (source, victim) before the source's KillEvent.
   static inline Engine::Event<Unit*, Unit*> Killed;
+  // (troop, respawn) before its barracks raises TroopSpawnedEvent; respawn
+  // when the troop fills a slot that had one before.
+  static inline Engine::Event<Unit*, bool> TroopDeployed;
+  // (barracks unit or null) a barracks' rally point was set.
+  static inline Engine::Event<Unit*> RallyPointMoved;
   // (victim, source or null, the hit's damage before armor, amount dealt),
   // as the hit lands, before life changes (and so before a death it causes).
   static inline Engine::Event<Unit*, Unit*, const Damage&, float> Hit;

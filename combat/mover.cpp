@@ -96,6 +96,12 @@ void Mover::RestoreWayPoints() {
   isUsingOriginWayPoints_ = false;
 }
 
+void Mover::SetWayPoints(std::span<const Engine::Vector2> points, int next) {
+  wayPoints.assign(points.begin(), points.end());
+  nextWayPoint = next;
+  isFinished_ = false;
+}
+
 void Mover::SetPositionNear(Vector3 pos) {
   float r = Engine::Random::Engine().Range(-1.0f, 1.0f);
   SetBodyPosition({pos.x, pos.y, pos.z + (targetOffset.y - kStopDistance) * r});

@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation.h"
 #include "engine/input/application_events.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -671,6 +672,8 @@ Scene& Engine::LoadSceneNow(const std::string& address, LoadSceneMode mode) {
   if (!scene) throw gone();
   scene->loaded_ = true;
   if (mode == LoadSceneMode::Single || !active_ || !active_->loaded_) active_ = scene;
+  // The navigation mesh exists before anything in the scene wakes up.
+  Navigation::SceneReady(*scene);
   std::vector<Ref<SceneObject>> roots(scene->roots_.begin(), scene->roots_.end());
   for (const Ref<SceneObject>& r : roots)
     if (SceneObject* o = r.Get()) RefreshActivation(o);

@@ -3,6 +3,7 @@
 #include "engine/anim/register_types.h"
 #include "engine/data/assets.h"
 #include "engine/localization/language_source.h"
+#include "engine/navigation/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/sphere_collider.h"
@@ -39,6 +40,7 @@ void RegisterEngineTypes() {
   SphereCollider::StaticType();
   BoxCollider::StaticType();
   KinematicBody::StaticType();
+  NavMeshSource::StaticType();
   Mesh::StaticType();
   MeshHolder::StaticType();
   Renderer::StaticType();

@@ -25,6 +25,13 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     LoadVisitor v{n, c, {}};
     static_cast<T&>(o).Fields(v);
     CheckUnknownFields(n, v.known, c, {"type"});
+    if constexpr (requires(const T& x) { x.CheckLoaded(); }) {
+      LoadProblem problem = static_cast<const T&>(o).CheckLoaded();
+      if (!problem.message.empty()) {
+        if (!problem.field.empty()) c.PushField(problem.field);
+        c.Fail(problem.message);
+      }
+    }
   };
   t.clone = [](const Object& src, Object& dst, CloneContext& c) {
     CloneVisitor v{reinterpret_cast<const char*>(&static_cast<const T&>(src)), reinterpret_cast<char*>(&static_cast<T&>(dst)), c};

@@ -46,6 +46,15 @@ struct TypeInfo {
   bool IsAbstract() const { return create == nullptr; }
 };
 
+// A value that a type's field list reads but the type refuses. A type may
+// declare `LoadProblem CheckLoaded() const`; loading content calls it after
+// the fields are read and fails, naming the object and the field, when the
+// message is not empty.
+struct LoadProblem {
+  std::string field;
+  std::string message;
+};
+
 // Types by name, for content files and lookups by name.
 class TypeRegistry {
  public:

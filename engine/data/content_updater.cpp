@@ -238,6 +238,10 @@ void ContentUpdater::AdvanceDownload(ContentOperation& op) {
     const ContentCatalogue::Entry entry = t.entry;
     std::shared_ptr<HttpRequest> r = t.request;
     op.running_.erase(op.running_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (r->WasTooLarge())
+      return op.Finish(fmt::format("content file '{}' does not match the catalogue (longer than its {} bytes): nothing "
+                                   "was replaced",
+                                   entry.path, entry.size));
     if (r->IsError()) return op.Finish(fmt::format("content file '{}': {}", entry.path, r->Error()));
     const std::string& body = r->ResponseBody();
     std::string digest = Sha256Hex(body);

@@ -54,7 +54,8 @@ void HttpRequest::Finish(long status, std::string transportError) {
   if (done_) return;
   status_ = status;
   transportError_ = std::move(transportError);
-  if (bodyTooLarge_ && transportError_.empty()) transportError_ = "response body too large";
+  // The transfer ends with libcurl's write error then; the cause is the size.
+  if (bodyTooLarge_) transportError_ = "response body too large";
   done_ = true;
 }
 

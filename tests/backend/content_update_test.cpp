@@ -130,18 +130,22 @@ TEST_F(ContentUpdateTest, ATamperedEntryIsRefusedAndReplacesNothing) {
   Write(Served() / "LibRuntime.lua", std::string(1000, 's'));
   Write(Served() / "levels/two.txt", std::string(1000, '3'));
   Serve();
-  Write(Served() / "LibRuntime.lua", std::string(1000, 'x'));
   Catalog catalog(Build().string());
   ContentCache cache(CacheDir().string());
   cache.ApplyTo(catalog);
   ContentUpdater updater(catalog, cache, Url());
   auto keys = TakeUpdate(updater);
-  auto download = Wait(updater.DownloadDependencies(keys));
-  ASSERT_FALSE(download->Succeeded());
-  EXPECT_NE(download->Error().find("content file 'LibRuntime.lua' does not match the catalogue (got 1000 bytes"),
-            std::string::npos)
-      << download->Error();
-  EXPECT_NE(download->Error().find("nothing was replaced"), std::string::npos);
+  const std::pair<std::string, const char*> tampered[] = {
+      {std::string(1000, 'x'), "content file 'LibRuntime.lua' does not match the catalogue (got 1000 bytes"},
+      {std::string(5000, 'x'), "content file 'LibRuntime.lua' does not match the catalogue (longer than its 1000 bytes)"},
+  };
+  for (const auto& [bytes, error] : tampered) {
+    Write(Served() / "LibRuntime.lua", bytes);
+    auto download = Wait(updater.DownloadDependencies(keys));
+    ASSERT_FALSE(download->Succeeded());
+    EXPECT_NE(download->Error().find(error), std::string::npos) << download->Error();
+    EXPECT_NE(download->Error().find("nothing was replaced"), std::string::npos);
+  }
 
   // The applied content is what it was, byte for byte, and still served.
   EXPECT_EQ(*Engine::ReadWholeFileText((CacheDir() / "ContentCatalogue.json").string()), applied);

@@ -8,6 +8,7 @@
 #include "backend/login/login_cache.h"
 #include "engine/core/application.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/settings.h"
 #include "engine/input/application_events.h"
 #include "engine/ui/button.h"
 #include "logging/event_logger.h"
@@ -50,6 +51,7 @@ class AccountControllerTest : public LoginWorld {
 };
 
 TEST_F(AccountControllerTest, LinkingTheSdkAccountAsksBeforeTakingItFromAnotherAccount) {
+  Engine::Settings::Set("localization.deviceLanguage", "\"en\"");
   ASSERT_NO_FATAL_FAILURE(StartServer());
   SpawnLoginScreen();
   ASSERT_TRUE(Pump([&] { return Reached(LoginStage::SIGNED_IN); }));
@@ -92,8 +94,9 @@ TEST_F(AccountControllerTest, LinkingTheSdkAccountAsksBeforeTakingItFromAnotherA
   ASSERT_TRUE(Pump([&] { return answers.size() == 5; }));
   EXPECT_EQ(answers.back(), "AccountAlreadyLinked");
   EXPECT_TRUE(PopupShown());
-  EXPECT_EQ(PopupMessage(), "AccountAlreadyLinked");
-  EXPECT_EQ(PopupButtonLabel(), "OkButton");
+  // The sign-in loaded the language table: the popup shows its texts.
+  EXPECT_EQ(PopupMessage(), "This account is already linked to a login of this kind.");
+  EXPECT_EQ(PopupButtonLabel(), "OK");
   EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent LinkFailure Error=AccountAlreadyLinked"));
 }
 

@@ -2,16 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "backend/legacy_save_file.h"
 #include "backend/loader.h"
-#include "backend/login/content_update.h"
 #include "backend/login/login_cache.h"
 #include "backend/protocol/protocol.h"
+#include "backend/runtime/runtime_behaviour.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/settings.h"
+#include "engine/data/content_cache.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -55,10 +58,11 @@ TEST_F(LoginControllerTest, SignsInThroughTheSdkKeepsTheLoginCacheAndSignsInAgai
   EXPECT_TRUE(buttons->IsActiveSelf());
   ASSERT_TRUE(Pump([&] { return Reached(LoginStage::LOAD_FAILED) || Reached(LoginStage::GAME_LOADED); }));
   std::vector<std::string> expected = kSignInStages;
-  // The module bridge is not in this build yet: the load stops at its step.
-  expected.push_back("LOAD_FAILED");
+  expected.insert(expected.end(), {"LOADING_SCRIPTS", "LOADING_LANGUAGES", "GAME_LOADED"});
   EXPECT_EQ(stages, expected);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "LibRuntime"));
+  EXPECT_EQ(std::get<std::string>(Varnok3::RuntimeBehaviour::RuntimeInvoke("Varnok3Protocol.GameConfig", "Summary",
+                                                                          nullptr, {})),
+            "4 towers, 250 gold, 20 lives");
 
   const auto& r = *login->GetLoginResponse();
   EXPECT_EQ(r.LoginId, "OrvoSdk:tester");
@@ -169,6 +173,31 @@ TEST_F(LoginControllerTest, LoginExistingRepeatsTheCachedLoginOrTheLegacySavesPl
   EXPECT_EQ(Recorded("RequestType").size(), 7u);  // the first sign-in, five logins above, one of the two taps
 }
 
+TEST_F(LoginControllerTest, TheDownloadedContentIsDeletedOnlyWhenItsSettingNamesOneDirectory) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const fs::path data = TempDir() / "data";
+  fs::create_directories(data / "ContentCache");
+  std::ofstream(data / "ContentCache" / "old.bin") << "old";
+  std::ofstream(TempDir() / "keep.txt") << "keep";
+  struct Case {
+    const char* setting;
+    bool deletes;
+  };
+  for (Case c : {Case{"\"..\"", false}, Case{"\"/tmp\"", false}, Case{"\"a/b\"", false}, Case{"\"\"", false},
+                 Case{"\"ContentCache\"", true}}) {
+    SCOPED_TRACE(c.setting);
+    Engine::Settings::Set("content.cacheDirectory", c.setting);
+    SpawnLoginScreen();
+    ASSERT_TRUE(Pump([&] { return Reached(LoginStage::LOADING_RUNTIME); }));
+    EXPECT_TRUE(fs::exists(TempDir() / "keep.txt"));
+    EXPECT_TRUE(fs::exists(data / "DeviceId"));
+    EXPECT_EQ(fs::exists(data / "ContentCache"), !c.deletes);
+    if (!c.deletes) EXPECT_TRUE(log.Contains(LogLevel::Error, "the downloaded content was not deleted"));
+    ASSERT_TRUE(Pump([&] { return !http->IsRpcBlocked() && (Reached(LoginStage::LOAD_FAILED) || Reached(LoginStage::GAME_LOADED)); }));
+    Engine::Object::DestroyImmediate(login->GetSceneObject());
+  }
+}
+
 TEST(LoginFormatSize, BytesKilobytesAndMegabytes) {
   struct Case {
     int64_t size;
@@ -179,94 +208,70 @@ TEST(LoginFormatSize, BytesKilobytesAndMegabytes) {
     EXPECT_EQ(LoginController::FormatSize(c.size), c.text) << c.size;
 }
 
-// Content that a test serves: a fixed download size, and a download that
-// advances a quarter of it per frame.
-class FakeContent : public Varnok3::ContentUpdate {
- public:
-  explicit FakeContent(int64_t size) : size_(size) {}
-  std::shared_ptr<Varnok3::ContentStep> CheckForCatalogUpdates() override { return Done({"content"}); }
-  std::shared_ptr<Varnok3::ContentStep> UpdateCatalogs(const std::vector<std::string>&) override {
-    return Done({"LuaRoot.bytes", "lang/languages.asset.json"});
-  }
-  std::shared_ptr<Varnok3::ContentStep> GetDownloadSize(const std::vector<std::string>&) override {
-    auto s = Done({});
-    s->size = size_;
-    return s;
-  }
-  std::shared_ptr<Varnok3::ContentStep> DownloadDependencies(const std::vector<std::string>& keys) override {
-    downloads.push_back(keys);
-    download_ = std::make_shared<Varnok3::ContentStep>();
-    download_->total = size_;
-    return download_;
-  }
-  void Poll() override {
-    if (!download_ || download_->done) return;
-    download_->downloaded = std::min(size_, download_->downloaded + size_ / 4 + 1);
-    download_->done = download_->downloaded == size_;
-  }
-  void ClearDownloadedContent() override { ++clears; }
-
-  std::vector<std::vector<std::string>> downloads;
-  int clears = 0;
-
- private:
-  static std::shared_ptr<Varnok3::ContentStep> Done(std::vector<std::string> keys) {
-    auto s = std::make_shared<Varnok3::ContentStep>();
-    s->done = true;
-    s->keys = std::move(keys);
-    return s;
-  }
-  int64_t size_;
-  std::shared_ptr<Varnok3::ContentStep> download_;
-};
-
-TEST_F(LoginControllerTest, DownloadsOfMoreThanOneMebibyteAskFirstAndFillHalfTheProgressBar) {
+TEST_F(LoginControllerTest, ADownloadOfMoreThanOneMebibyteAsksFirstAndFillsHalfTheProgressBar) {
+  // The content server serves the client's content and one file more; a
+  // damaged copy of that file fails the download.
   struct Case {
-    int64_t size;
-    bool asks;
+    int64_t extra;
+    bool asks, damaged;
   };
-  for (Case c : {Case{1048576, false}, Case{1048577, true}, Case{0, false}}) {
-    SCOPED_TRACE(c.size);
-    ASSERT_NO_FATAL_FAILURE(StartServer({"--patch-version", "7"}));
-    auto content = std::make_shared<FakeContent>(c.size);
-    SpawnLoginScreen()->SetContentUpdate(content);
+  int run = 0;
+  for (Case c : {Case{1048576, false, false}, Case{1048577, true, false}, Case{1000, false, true}}) {
+    SCOPED_TRACE(c.extra);
+    const fs::path client = TempDir() / ("client" + std::to_string(run)), served = TempDir() / ("served" + std::to_string(run));
+    ++run;
+    fs::copy(SourceDir() / "content", client, fs::copy_options::recursive);
+    fs::copy(SourceDir() / "content", served, fs::copy_options::recursive);
+    std::ofstream(served / "extra.bin", std::ios::binary) << std::string(static_cast<size_t>(c.extra), 'x');
+    catalog = std::make_unique<Engine::Catalog>(client.string());
+    Engine::Catalog::SetCurrent(catalog.get());
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--patch-version", "7", "--content-root", served.string()}));
+    if (c.damaged) std::ofstream(served / "extra.bin", std::ios::binary) << std::string(static_cast<size_t>(c.extra), 'y');
+    SpawnLoginScreen();
     auto* loader = Varnok3::Loader::Instance();
     float fullest = 0;
-    ASSERT_TRUE(Pump([&] {
-      if (loader->ProgressImage->fillAmount > fullest && loader->ProgressBar->IsActiveSelf())
-        fullest = loader->ProgressImage->fillAmount;
-      return login->GetStage() >= LoginStage::PATCH_WAITING && login->GetStage() != LoginStage::DOWNLOADING;
-    }));
+    auto watch = [&] {
+      if (loader->ProgressBar->IsActiveSelf()) fullest = std::max(fullest, loader->ProgressImage->fillAmount);
+    };
+    auto settled = [&] {
+      watch();
+      return Reached(LoginStage::PATCH_WAITING) || Reached(LoginStage::LOADING_RUNTIME) ||
+             Reached(LoginStage::CONTENT_FAILED);
+    };
+    ASSERT_TRUE(Pump(settled));
     Engine::SceneObject* popup = login->PatchPopup.Get();
     EXPECT_EQ(popup->IsActiveSelf(), c.asks);
     if (c.asks) {
-      EXPECT_EQ(login->GetStage(), LoginStage::PATCH_WAITING);
       EXPECT_EQ(login->PatchSize->text, "1.00MB");
-      EXPECT_TRUE(content->downloads.empty());
+      EXPECT_EQ(details["PATCH_WAITING"], "1.00MB");
+      EXPECT_FALSE(Reached(LoginStage::DOWNLOADING));
       // The popup's button starts the download.
       popup->GetTransform().Find("Download")->GetSceneObject()->GetComponent<Engine::Button>()->Click();
       EXPECT_FALSE(popup->IsActiveSelf());
       ASSERT_TRUE(Pump([&] {
-        if (loader->ProgressImage->fillAmount > fullest) fullest = loader->ProgressImage->fillAmount;
-        return login->GetStage() > LoginStage::DOWNLOADING;
+        watch();
+        return Reached(LoginStage::LOADING_RUNTIME);
       }));
     }
-    if (c.size > 0) {
-      ASSERT_EQ(content->downloads.size(), 1u);
-      EXPECT_EQ(content->downloads[0], (std::vector<std::string>{"LuaRoot.bytes", "lang/languages.asset.json"}));
-      EXPECT_FLOAT_EQ(fullest, 0.5f);
-      EXPECT_EQ(details["DOWNLOADING"], "1.00MB / 1.00MB");
-      EXPECT_EQ(loader->ProgressText->text, "");  // cleared at the end
-      EXPECT_TRUE(Reached(LoginStage::DOWNLOADING));
+    if (c.damaged) {
+      EXPECT_TRUE(Reached(LoginStage::CONTENT_FAILED));
+      EXPECT_NE(details["CONTENT_FAILED"].find("extra.bin"), std::string::npos) << details["CONTENT_FAILED"];
+      EXPECT_TRUE(PopupShown());
+      EXPECT_EQ(PopupMessage(), "NetworkError");
+      EXPECT_EQ(PopupButtonLabel(), "QuitButton");
+      EXPECT_FALSE(catalog->Has("extra"));  // nothing of the failed download is served
     } else {
-      EXPECT_TRUE(content->downloads.empty());
+      EXPECT_TRUE(Reached(LoginStage::DOWNLOADING));
+      EXPECT_EQ(details["DOWNLOADING"], "1.00MB / 1.00MB");
+      EXPECT_FLOAT_EQ(fullest, 0.5f);
+      EXPECT_EQ(loader->ProgressText->text, "");  // cleared at the end
+      EXPECT_TRUE(catalog->Has("extra"));          // the catalog serves the new content
     }
-    EXPECT_TRUE(Reached(LoginStage::LOADING_RUNTIME));
-    EXPECT_EQ(content->clears, 0);  // a patched run keeps the downloaded content
     Engine::Object::DestroyImmediate(login->GetSceneObject());
     Engine::Object::DestroyImmediate(http->GetSceneObject());
     Engine::Object::DestroyImmediate(loader->GetSceneObject());
     Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Logger"));
+    Engine::ContentCache(Engine::ContentCache::DirectoryFromSettings()).Clear();
     Varnok3Protocol::Protocol::SetVersion("3.1.4");
   }
 }
