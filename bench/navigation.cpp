@@ -2,7 +2,8 @@
 // nearest-point queries on it, paths of about 50 corners through a winding
 // corridor, heap allocations per query (target 0 after the first), and 100
 // barracks of 3 footmen each standing and drifting at their rally points
-// (cost per troop per physics step).
+// (cost per troop per physics step; a drifting troop's first visit to a cell
+// of the physics grid may still grow that cell's list once).
 #include <cstdio>
 #include <ctime>
 #include <string>
