@@ -1,5 +1,7 @@
 #include "engine/core/data_node.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -141,5 +143,46 @@ void DumpContext::Number(double v) {
 }
 void DumpContext::String(std::string_view v) { impl_->Place(std::string(v)); }
 std::string DumpContext::Text(int indent) const { return impl_->root.dump(indent); }
+
+namespace {
+void WriteCompact(const ojson& v, int depth, std::string& out) {
+  auto newline = [&](int d) {
+    out += '\n';
+    out.append(static_cast<size_t>(d) * 2, ' ');
+  };
+  if (v.is_object() && !v.empty()) {
+    out += '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += ',';
+      first = false;
+      newline(depth + 1);
+      out += ojson(it.key()).dump();
+      out += ": ";
+      WriteCompact(it.value(), depth + 1, out);
+    }
+    newline(depth);
+    out += '}';
+  } else if (v.is_array() && !v.empty()) {
+    bool plain = std::all_of(v.begin(), v.end(), [](const ojson& e) { return e.is_primitive(); });
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += plain ? ", " : ",";
+      if (!plain) newline(depth + 1);
+      WriteCompact(v[i], depth + 1, out);
+    }
+    if (!plain) newline(depth);
+    out += ']';
+  } else {
+    out += v.dump();
+  }
+}
+}  // namespace
+
+std::string DumpContext::CompactText() const {
+  std::string out;
+  WriteCompact(impl_->root, 0, out);
+  return out;
+}
 
 }  // namespace Varnok::Engine

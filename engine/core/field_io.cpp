@@ -260,6 +260,7 @@ void DumpReference(DumpContext& d, const Object* target) {
     d.Null();
     return;
   }
+  if (const auto& writer = d.GetReferenceWriter(); writer && writer(d, *target)) return;
   d.BeginObject();
   d.Key("type");
   d.String(target->GetType().name);

@@ -294,4 +294,17 @@ void Catalog::FillScene(Scene& scene, const std::string& addressOrFile) {
   loader.LoadScene(doc.Root(), file, scene);
 }
 
+std::optional<std::string> Catalog::AddressOf(const Object* asset) const {
+  if (!asset) return std::nullopt;
+  const std::string* file = nullptr;
+  for (const auto& [f, root] : prefabs_)
+    if (root.Get() == asset) file = &f;
+  for (const auto& [f, owned] : owned_)
+    if (owned.get() == asset) file = &f;
+  if (!file) return std::nullopt;
+  for (const auto& [address, entry] : entries_)
+    if (entry.file == *file) return address;
+  return std::nullopt;
+}
+
 }  // namespace Varnok::Engine

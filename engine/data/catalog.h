@@ -82,6 +82,15 @@ class Catalog {
   // Fills a scene from an address or from a scene file's path.
   void FillScene(Scene& scene, const std::string& addressOrFile);
 
+  // The address of a loaded prefab (by its template's root) or data or text
+  // asset; none for anything else.
+  std::optional<std::string> AddressOf(const Object* asset) const;
+  // While set, every prefab instance that content builds is noted here by
+  // its instance id, with the prefab's address (for tools that show trees
+  // as they were written).
+  void NoteInstances(std::map<int32_t, std::string>* notes) { instanceNotes_ = notes; }
+  std::map<int32_t, std::string>* InstanceNotes() const { return instanceNotes_; }
+
  private:
   struct Entry {
     std::string file;
@@ -102,6 +111,7 @@ class Catalog {
   std::map<std::string, std::string> byName_;  // last segment -> address ("" when shared)
   std::map<std::string, Ref<SceneObject>> prefabs_;
   std::map<std::string, std::unique_ptr<Object>> owned_;
+  std::map<int32_t, std::string>* instanceNotes_ = nullptr;
   static inline Catalog* current_ = nullptr;
 };
 

@@ -80,6 +80,30 @@ TEST_F(CommandTest, DumpShowsTheContentNotWhatAwakeMadeOfIt) {
   EXPECT_EQ(dump.output.find("\"children\""), std::string::npos) << dump.output;
 }
 
+TEST_F(CommandTest, DumpNamesReferencesAsContentDoes) {
+  std::string content = " --content '" + (SourceDir() / "content").string() + "'";
+  CommandRun tower = RunVarnok("dump prefabs/towers/mage_tower" + content);
+  ASSERT_EQ(tower.code, 0) << tower.output;
+  // Another asset by its address, a component of this prefab by its path below the root.
+  EXPECT_NE(tower.output.find("\"asset\": \"prefabs/projectiles/magic_missile\",\n"), std::string::npos) << tower.output;
+  EXPECT_NE(tower.output.find("\"ref\": \"\",\n            \"type\": \"FilterExpression\""), std::string::npos);
+  EXPECT_EQ(tower.output.find("\"id\": {"), std::string::npos);
+  EXPECT_NE(tower.output.find("\"position\": [0.0, 0.0, 0.0]"), std::string::npos);
+
+  CommandRun attack = RunVarnok("dump prefabs/towers/mage_tower --only Attack" + content);
+  EXPECT_EQ(attack.code, 0) << attack.output;
+  EXPECT_EQ(attack.output.rfind("{\n  \"name\": \"Attack\"", 0), 0u) << attack.output;
+  CommandRun missing = RunVarnok("dump prefabs/towers/mage_tower --only Atack" + content);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.output.find("no object at path 'Atack' below 'MageTower'"), std::string::npos) << missing.output;
+
+  CommandRun collapsed = RunVarnok("dump scenes/battle --no-expand" + content);
+  CommandRun expanded = RunVarnok("dump scenes/battle" + content);
+  ASSERT_EQ(collapsed.code, 0) << collapsed.output;
+  EXPECT_NE(collapsed.output.find("\"prefab\": \"prefabs/"), std::string::npos);
+  EXPECT_LT(collapsed.output.size() * 5, expanded.output.size());
+}
+
 TEST_F(CommandTest, MapJsonListsEachRegionsPolygonsAndMeshes) {
   CommandRun map = RunVarnok("map scenes/map_combined --json --content '" + (SourceDir() / "content").string() + "'");
   ASSERT_EQ(map.code, 0) << map.output;
