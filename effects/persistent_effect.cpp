@@ -163,4 +163,28 @@ void SimplePersistentEffect::FixedUpdate() {
 
 void SimplePersistentEffect::Finish() { PersistentClock::Finish(*this); }
 
+
+void UnitPersistentEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(sourceUnit.Get());
+  h.AddObject(targetUnit.Get());
+  h.Add(currentPlayTime);
+  h.Add(nextCreateTime);
+  h.Add(remainingCount);
+}
+
+void LocationPersistentEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(sourceUnit.Get());
+  h.Add(nextCreateTime);
+  h.Add(remainingCount);
+}
+
+void SimplePersistentEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(sourceUnit.Get());
+  h.Add(nextCreateTime);
+  h.Add(remainingCount);
+}
+
 }  // namespace Varnok::Combat::Effects

@@ -16,6 +16,7 @@ struct PersistentClock;
 class UnitPersistentEffect : public UnitEffect {
   VARNOK_OBJECT(UnitPersistentEffect, UnitEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using UnitEffect::Create;
   int32_t count = 0;
   float delay = 0;
@@ -60,6 +61,7 @@ class UnitPersistentEffect : public UnitEffect {
 class LocationPersistentEffect : public LocationEffect {
   VARNOK_OBJECT(LocationPersistentEffect, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
   int32_t count = 0;
   float delay = 0;
@@ -102,6 +104,7 @@ class LocationPersistentEffect : public LocationEffect {
 class SimplePersistentEffect : public SimpleEffect {
   VARNOK_OBJECT(SimplePersistentEffect, SimpleEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using SimpleEffect::Create;
   int32_t count = 0;
   float delay = 0;

@@ -200,4 +200,26 @@ void SimpleThrottleEffect::Release() {
       });
 }
 
+
+void UnitThrottleEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.Add(sourceId);
+  h.Add(lastCreateTime);
+  h.Add(static_cast<uint64_t>(targets.Size()));
+}
+
+void LocationThrottleEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.Add(sourceId);
+  h.Add(lastCreateTime);
+  h.Add(static_cast<uint64_t>(targets.Size()));
+}
+
+void SimpleThrottleEffect::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.Add(sourceId);
+  h.Add(lastCreateTime);
+  h.Add(remainingCount);
+}
+
 }  // namespace Varnok::Combat::Effects

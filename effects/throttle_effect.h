@@ -41,6 +41,7 @@ class HeldBack {
 class UnitThrottleEffect : public UnitEffect {
   VARNOK_OBJECT(UnitThrottleEffect, UnitEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using UnitEffect::Create;
   float interval = 0;
   bool isQueued = false;
@@ -80,6 +81,7 @@ class UnitThrottleEffect : public UnitEffect {
 class LocationThrottleEffect : public LocationEffect {
   VARNOK_OBJECT(LocationThrottleEffect, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
   float interval = 0;
   bool isQueued = false;
@@ -119,6 +121,7 @@ class LocationThrottleEffect : public LocationEffect {
 class SimpleThrottleEffect : public SimpleEffect {
   VARNOK_OBJECT(SimpleThrottleEffect, SimpleEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using SimpleEffect::Create;
   float interval = 0;
   bool isQueued = false;
