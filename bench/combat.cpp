@@ -14,6 +14,8 @@
 
 #include "abilities/search_utils.h"
 #include "bench/support/alloc_counter.h"
+#include "combat/melee.h"
+#include "combat/mover.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/data_node.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "combat/mover.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "effects/projectile.h"
