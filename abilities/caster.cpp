@@ -4,6 +4,7 @@
 
 #include "abilities/spell.h"
 #include "combat/actor.h"
+#include "combat/battle_events.h"
 #include "combat/timing.h"
 #include "combat/unit.h"
 #include "engine/core/time.h"
@@ -39,6 +40,7 @@ void Caster::Unregister(Abilities::AutoSpell* spell) {
 bool Caster::CastSpell(Abilities::Spell* spell) {
   if (!spell || !spell->CanCast()) return false;
   spell->PreCast();
+  BattleEvents::Cast.Raise(unit_.Get(), spell);
   if (spell->animationParam.completedPoint == 0.0f) {
     spell->Cast();
   } else if (Unit* u = unit_.Get()) {

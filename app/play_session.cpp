@@ -23,6 +23,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/ui/ui_system.h"
 #include "scripting/lua_script_loader.h"
 #include "util/scene_profiler.h"
 
@@ -39,7 +40,7 @@ double WallSeconds() {
 }
 
 void SaveFrame(Engine::Display& display, const std::string& path) {
-  Engine::Image image;
+  Engine::Picture image;
   if (!display.Capture(image)) throw std::runtime_error("cannot read the frame for " + path);
   std::string error;
   if (!image.SavePng(path, &error)) throw std::runtime_error(fmt::format("cannot write {}: {}", path, error));
@@ -86,6 +87,7 @@ PlayResult RunPlay(const PlayOptions& o, SimReport& report) {
   displayOptions.title = "Varnok - " + o.scene;
   Engine::Display display(displayOptions);
   Engine::RenderSystem render(engine, display);
+  Engine::UISystem ui;
 
   if (!o.screenshotDir.empty()) std::filesystem::create_directories(o.screenshotDir);
   std::shared_ptr<Engine::InputRecorder> recorder;

@@ -18,6 +18,18 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/physics_raycaster.h"
 #include "engine/ui/image.h"
@@ -52,7 +64,32 @@ void RegisterEngineTypes() {
   Camera::StaticType();
   Text::StaticType();
   Image::StaticType();
+  RectTransform::StaticType();
+  Canvas::StaticType();
+  CanvasScaler::StaticType();
+  CanvasGroup::StaticType();
+  RectMask2D::StaticType();
+  GraphicRaycaster::StaticType();
+  Graphic::StaticType();
+  BaseMeshEffect::StaticType();
+  Shadow::StaticType();
+  Outline::StaticType();
+  Selectable::StaticType();
   Button::StaticType();
+  Toggle::StaticType();
+  ToggleGroup::StaticType();
+  Slider::StaticType();
+  InputField::StaticType();
+  InputFieldCaret::StaticType();
+  Dropdown::StaticType();
+  ScrollRect::StaticType();
+  LayoutElement::StaticType();
+  LayoutGroup::StaticType();
+  HorizontalOrVerticalLayoutGroup::StaticType();
+  HorizontalLayoutGroup::StaticType();
+  VerticalLayoutGroup::StaticType();
+  GridLayoutGroup::StaticType();
+  ContentSizeFitter::StaticType();
   EventSystem::StaticType();
   PhysicsRaycaster::StaticType();
 }

@@ -278,4 +278,18 @@ void Trigger::OnCollision(Engine::Object* entering) {
   });
 }
 
+
+void Trigger::HashState(Engine::StateHasher& h) const {
+  // The script's own tables are not hashed; what it does to the battle is.
+  for (const TimerMap* timers : {&timers_, &unscaledTimers_}) {
+    h.Add(static_cast<uint64_t>(timers->size()));
+    for (const auto& [id, t] : *timers) {
+      h.Add(id);
+      h.Add(t.count);
+      h.Add(t.timeToNextEvent);
+      h.Add(t.paused);
+    }
+  }
+}
+
 }  // namespace Varnok::Lua

@@ -113,13 +113,13 @@ struct Display::Impl {
   }
 };
 
-Color32 Image::At(int x, int y) const {
+Color32 Picture::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {};
   const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 
-bool Image::SavePng(const std::string& path, std::string* error) const {
+bool Picture::SavePng(const std::string& path, std::string* error) const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
                                                       SDL_PIXELFORMAT_RGBA32);
   if (!s) {
@@ -263,7 +263,7 @@ void Display::EndFrame() {
 
 const DrawStats& Display::LastFrameStats() const { return impl_->last; }
 
-bool Display::Capture(Image& out) {
+bool Display::Capture(Picture& out) {
   Impl& d = *impl_;
   if (!d.target) return false;
   SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);

@@ -27,7 +27,7 @@ struct DisplayOptions {
 };
 
 // A picture in RGBA bytes, rows from the top.
-struct Image {
+struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   Color32 At(int x, int y) const;
@@ -62,7 +62,7 @@ class Display {
   const DrawStats& LastFrameStats() const;
 
   // The last drawn frame as it is in the render target.
-  bool Capture(Image& out);
+  bool Capture(Picture& out);
 
   // Moves window events into the input queue and Screen. Headless: nothing.
   void PumpEvents();

@@ -36,6 +36,21 @@ Texture::~Texture() {
   if (deviceHandle && releaseDeviceHandle) releaseDeviceHandle(*this);
 }
 
+void Texture::Resize(int w, int h) {
+  EnsureLoaded();
+  w = std::max(0, w);
+  h = std::max(0, h);
+  std::vector<uint8_t> grown(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  const int rows = std::min(h, h_), cols = std::min(w, w_);
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(grown.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
+                pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w_) * 4, static_cast<size_t>(cols) * 4);
+  pixels_ = std::move(grown);
+  w_ = w;
+  h_ = h;
+  MarkChanged();
+}
+
 int Texture::GetWidth() const {
   EnsureLoaded();
   return w_;

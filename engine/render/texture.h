@@ -39,6 +39,9 @@ class Texture : public DataAsset {
   // (ContentError naming the texture and its image when that fails).
   const std::vector<uint8_t>& Pixels() const;
   std::vector<uint8_t>& MutablePixels();
+  // A larger or smaller run-time texture; pixels keep their place from the
+  // top-left corner, new ones are clear.
+  void Resize(int w, int h);
   // Call after writing pixels: the window uploads them again.
   void MarkChanged() { ++revision_; }
   uint64_t Revision() const { return revision_; }

@@ -58,7 +58,7 @@ TEST_F(Drawing, TheBackgroundARegionARoadAndALineShowWhereTheyAre) {
   line->points = {{-1, 0.5f, 2}, {1, 0.5f, 2}};
   line->width = 0.4f;
   line->color = {1, 1, 1, 1};
-  const Engine::Image& img = Frame();
+  const Engine::Picture& img = Frame();
   ASSERT_EQ(img.width, 320);
   ASSERT_EQ(img.height, 180);
   EXPECT_TRUE(Near(At({2, 0, 2}), Color32::From(kGrass)));
@@ -108,13 +108,13 @@ TEST_F(Drawing, TheRenderResolutionScalesThePictureAndCanBeRestored) {
   Quad("ground", -10, -10, 10, 10, kGrass, "Ground");
   Quad("spot", 1, 1, 3, 3, kRoad, "Road");
   ASSERT_TRUE(Engine::Screen::SetResolution(160, 90, false));
-  const Engine::Image& half = Frame();
+  const Engine::Picture& half = Frame();
   EXPECT_EQ(half.width, 160);
   EXPECT_EQ(half.height, 90);
   EXPECT_TRUE(Near(At({2, 0, 2}), Color32::From(kRoad)));
   EXPECT_TRUE(Near(At({-2, 0, -2}), Color32::From(kGrass)));
   ASSERT_TRUE(Engine::Screen::SetResolution(320, 180, false));
-  const Engine::Image& full = Frame();
+  const Engine::Picture& full = Frame();
   EXPECT_EQ(full.width, 320);
   EXPECT_TRUE(Near(At({2, 0, 2}), Color32::From(kRoad)));
   EXPECT_FALSE(Engine::Screen::SetResolution(640, 360, false));  // never above the window

@@ -22,13 +22,13 @@ RenderWorld::~RenderWorld() {
   display_.reset();
 }
 
-const Engine::Image& RenderWorld::Frame() {
+const Engine::Picture& RenderWorld::Frame() {
   Step();
   display_->Capture(image_);
   return image_;
 }
 
-const Engine::Image& RenderWorld::Redraw() {
+const Engine::Picture& RenderWorld::Redraw() {
   render_->RenderFrame();
   display_->Capture(image_);
   return image_;

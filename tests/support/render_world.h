@@ -5,6 +5,7 @@
 
 #include "engine/render/display.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok::Engine {
@@ -20,9 +21,9 @@ class RenderWorld : public TestWorld {
 
   Engine::Display& display() { return *display_; }
   // One frame (a step of game time), then the frame's pixels.
-  const Engine::Image& Frame();
+  const Engine::Picture& Frame();
   // Draws the scene again as it is, without a step.
-  const Engine::Image& Redraw();
+  const Engine::Picture& Redraw();
   // Game time passes without drawing (faster when only the end matters).
   void RunWithoutDrawing(double seconds);
   // A camera tagged MainCamera looking straight down at the ground, `size`
@@ -34,7 +35,8 @@ class RenderWorld : public TestWorld {
  private:
   std::unique_ptr<Engine::Display> display_;
   std::unique_ptr<Engine::RenderSystem> render_;
-  Engine::Image image_;
+  Engine::UISystem ui_;
+  Engine::Picture image_;
 };
 
 // Channels within `tolerance` of each other.
