@@ -11,9 +11,11 @@
 
 #include "abilities/deploy_troops.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "combat/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/type_impl.h"
 #include "engine/data/assets.h"
 #include "engine/data/catalog.h"
 #include "engine/engine.h"
@@ -36,12 +38,6 @@ using Engine::Vector2;
 using Engine::Vector3;
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 void AddRect(Engine::NavMeshBuildInput& input, int area, Vector2 min, Vector2 max) {
   std::vector<Vector2> corners = {min, {max.x, min.y}, max, {min.x, max.y}};
@@ -83,7 +79,6 @@ class Meadow final : public Engine::NavMeshSource {
 
 }  // namespace
 
-#include "engine/core/type_impl.h"
 VARNOK_DEFINE_TYPE(Meadow)
 
 int main() {
@@ -106,17 +101,17 @@ int main() {
     auto* data = Engine::SceneObject::Find("Map")->GetComponent<Geometry::NavigationData>();
     const int kBuilds = 20;
     Engine::NavMeshBuildInput input;
-    double t0 = Seconds();
+    double t0 = Bench::ThreadCpuSeconds();
     for (int i = 0; i < kBuilds; ++i) {
       input = Engine::NavMeshBuildInput{};
       data->CollectAreas(input);
     }
-    double collect = (Seconds() - t0) / kBuilds;
+    double collect = (Bench::ThreadCpuSeconds() - t0) / kBuilds;
     std::unique_ptr<NavMesh> mesh;
     std::string error;
-    t0 = Seconds();
+    t0 = Bench::ThreadCpuSeconds();
     for (int i = 0; i < kBuilds; ++i) mesh = NavMesh::Build(input, &error);
-    double build = (Seconds() - t0) / kBuilds;
+    double build = (Bench::ThreadCpuSeconds() - t0) / kBuilds;
     if (!mesh) {
       std::printf("the demo mesh did not build: %s\n", error.c_str());
       return 1;
@@ -136,14 +131,14 @@ int main() {
     const int kSamples = 200000;
     int found = 0;
     uint64_t allocations = 0;
-    t0 = Seconds();
+    t0 = Bench::ThreadCpuSeconds();
     {
       Bench::AllocationScope scope;
       for (int i = 0; i < kSamples; ++i)
         found += mesh->SamplePosition(taps[static_cast<size_t>(i) & 1023], hit, 1.0f, masks[i % 3]);
       allocations = scope.Count();
     }
-    double sample = (Seconds() - t0) / kSamples;
+    double sample = (Bench::ThreadCpuSeconds() - t0) / kSamples;
     std::printf("nearest point (reach 1): %.0f ns each, %.2f million per second (%d of %d found); heap allocations %llu "
                 "(target 0)\n",
                 sample * 1e9, 1e-6 / sample, found, kSamples, static_cast<unsigned long long>(allocations));
@@ -163,13 +158,13 @@ int main() {
     maze->CalculatePath(from, to, NavMesh::kAllAreas, path);  // warm-up
     const int kPaths = 2000;
     uint64_t allocations = 0;
-    double t0 = Seconds();
+    double t0 = Bench::ThreadCpuSeconds();
     {
       Bench::AllocationScope scope;
       for (int i = 0; i < kPaths; ++i) maze->CalculatePath(from, to, NavMesh::kAllAreas, path);
       allocations = scope.Count();
     }
-    double each = (Seconds() - t0) / kPaths;
+    double each = (Bench::ThreadCpuSeconds() - t0) / kPaths;
     std::printf("path through %d polygons of corridor: %d corners, %s; %.1f us each, %.0f per second; heap allocations "
                 "%llu (target 0)\n",
                 maze->PolygonCount(), path.CornerCount(),
@@ -186,7 +181,7 @@ int main() {
     Engine::SceneObject::Create("Meadow")->AddComponent<Meadow>();
     Engine::SceneObject* barracks = catalog.LoadPrefab("prefabs/towers/barracks");
     std::vector<Combat::Abilities::DeployTroops*> squads;
-    double t0 = Seconds();
+    double t0 = Bench::ThreadCpuSeconds();
     for (int row = 0; row < 10; ++row)
       for (int col = 0; col < 10; ++col) {
         Engine::SceneObject* b = Engine::Instantiate(*barracks);
@@ -196,7 +191,7 @@ int main() {
         d->SetRallyPoint({10.0f * static_cast<float>(col), 0, 5.0f * static_cast<float>(row)});
         squads.push_back(d);
       }
-    double deploy = Seconds() - t0;
+    double deploy = Bench::ThreadCpuSeconds() - t0;
     int troops = 0;
     for (auto* d : squads)
       for (const auto& info : d->GetTroops()) troops += info.unit.Get() != nullptr;
@@ -206,13 +201,13 @@ int main() {
     for (int i = 0; i < 500; ++i) engine.Tick(step);  // 10 s: every squad stands at its place and drifts
     const int kSteps = 2000;
     uint64_t allocations = 0;
-    t0 = Seconds();
+    t0 = Bench::ThreadCpuSeconds();
     {
       Bench::AllocationScope scope;
       for (int i = 0; i < kSteps; ++i) engine.Tick(step);
       allocations = scope.Count();
     }
-    double elapsed = Seconds() - t0;
+    double elapsed = Bench::ThreadCpuSeconds() - t0;
     uint64_t later = 0;
     {
       Bench::AllocationScope scope;
