@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "scripting/lua_script_loader.h"
 #include "combat/register_types.h"
+#include "combat/unit.h"
 #include "engine/register_types.h"
 #include "geometry/register_types.h"
 #include "presentation/register_types.h"
@@ -60,12 +61,16 @@ TEST_F(LevelDemoPicture, RoadGrassWaterAndUnitsAreDrawnWhereTheyAre) {
   EXPECT_TRUE(Bluish(At({4.5f, 0, 5.8f}))) << "the pond";
   // Every unit shown covers the ground at its chest; hidden, it does not.
   // (A unit that appeared this frame is not shown yet: its first frame
-  // would be its set-up pose.)
+  // would be its set-up pose. A corpse lies on the ground: it has no chest
+  // up there.)
   std::vector<Engine::SkeletonAnimation*> all, skeletons;
   for (Engine::SceneObject* root : engine().ActiveScene().GetRootObjects())
     root->GetComponentsInChildren<Engine::SkeletonAnimation>(all, false);
-  for (Engine::SkeletonAnimation* s : all)
-    if (s->IsMeshVisible()) skeletons.push_back(s);
+  for (Engine::SkeletonAnimation* s : all) {
+    const Combat::Unit* unit = s->GetSceneObject()->GetComponentInParent<Combat::Unit>();
+    const bool dead = unit && unit->GetHealth() && unit->GetHealth()->IsDead();
+    if (s->IsMeshVisible() && !dead) skeletons.push_back(s);
+  }
   ASSERT_GE(skeletons.size(), 6u);
   std::vector<Engine::Vector3> chests;
   std::vector<Color32> shown;
