@@ -3,7 +3,7 @@ PRESET ?= release
 TEST_PRESET ?= debug
 JOBS ?= $(shell nproc)
 
-.PHONY: demo play test deps build bench clean
+.PHONY: demo play test deps build bench pack-scripts clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +22,11 @@ test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	@ctest --preset $(TEST_PRESET) -j $(JOBS)
+
+# Rewrites the committed script archive from content/scripts (the tests say
+# when it is stale).
+pack-scripts: build
+	./build/$(PRESET)/app/varnok pack-scripts content/scripts -o content/LuaRoot.bytes
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done

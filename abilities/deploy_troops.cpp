@@ -8,6 +8,7 @@
 #include "combat/health.h"
 #include "combat/mover.h"
 #include "combat/timing.h"
+#include "combat/unit.h"
 #include "effects/unit_effect.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "abilities/spell.h"
-#include "combat/unit.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/navigation/nav_mesh_path.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -25,12 +26,6 @@ using namespace Varnok;
 using namespace Varnok::Engine;
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The events of frame i: a moving mouse, a wheel step every 8 frames, a
 // key tapped every 4, two fingers moving apart and back.
@@ -65,14 +60,14 @@ struct Figures {
 
 Figures Run(Engine::Engine& engine, CameraController& cc, int& frame, int frames) {
   Bench::AllocationScope allocations;
-  const double start = Seconds();
+  const double start = Bench::ThreadCpuSeconds();
   for (int n = 0; n < frames; ++n, ++frame) {
     QueueFrame(frame);
     if (frame % 120 == 0) cc.Shake(0.5f, 0.9f, 6.0f);
     if (frame % 240 == 0) cc.MoveTo({frame % 480 ? 10.0f : 30.0f, 0, 15}, 4, 1.0f);
     engine.Tick(1.0 / 60.0);
   }
-  const double elapsed = Seconds() - start;
+  const double elapsed = Bench::ThreadCpuSeconds() - start;
   return {elapsed * 1e6 / frames, static_cast<double>(allocations.Count()) / frames};
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "platform_sdk/orvo_sdk_client.h"
@@ -17,12 +18,6 @@ using namespace Varnok;
 
 namespace {
 
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Figures {
   double nsPerFrame;
   double allocationsPerFrame;
@@ -31,9 +26,9 @@ struct Figures {
 Figures Measure(Engine::Engine& engine, int frames) {
   for (int i = 0; i < 100; ++i) engine.Tick(1.0 / 60.0);  // warm up
   Bench::AllocationScope allocations;
-  const double start = Seconds();
+  const double start = Bench::ThreadCpuSeconds();
   for (int i = 0; i < frames; ++i) engine.Tick(1.0 / 60.0);
-  const double wall = Seconds() - start;
+  const double wall = Bench::ThreadCpuSeconds() - start;
   return {wall * 1e9 / frames, static_cast<double>(allocations.Count()) / frames};
 }
 

@@ -17,6 +17,7 @@
 #include "backend/register_types.h"
 #include "backend/runtime/runtime_behaviour.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "engine/core/log.h"
 #include "engine/core/sha256.h"
 #include "engine/engine.h"
@@ -28,19 +29,6 @@ using namespace Varnok;
 using Varnok3::RuntimeBehaviour;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double BestSeconds(int trials, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < trials; ++i) {
-    auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 constexpr const char* kModule = R"lua(
 local Impl = runtime.Class { name = "Varnok3.RuntimeBehaviourImpl", fields = { Host = "object" } }
@@ -75,7 +63,7 @@ int main() {
   for (int i = 0; i < kObjects; ++i) tickers.push_back(spawn("Bench.Ticker"));
   for (int i = 0; i < 10; ++i) engine.Tick(0.02);  // warm: objects made, strings interned
   uint64_t allocations = 0;
-  double hosted = BestSeconds(5, [&] {
+  double hosted = Bench::BestSeconds(5, [&] {
     Bench::AllocationScope scope;
     for (int f = 0; f < kFrames; ++f) engine.Tick(0.02);
     allocations = scope.Count();
@@ -87,7 +75,7 @@ int main() {
     RuntimeBehaviour::Domain()->Push(L, t->GetComponent<RuntimeBehaviour>()->Impl());
     selves.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
   }
-  double bare = BestSeconds(5, [&] {
+  double bare = Bench::BestSeconds(5, [&] {
     for (int f = 0; f < kFrames; ++f)
       for (int self : selves) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, self);
@@ -105,12 +93,12 @@ int main() {
   for (Engine::SceneObject* t : tickers) Engine::Object::DestroyImmediate(t);
 
   // 2. Hosted objects without Update.
-  double empty = BestSeconds(5, [&] {
+  double empty = Bench::BestSeconds(5, [&] {
     for (int f = 0; f < kFrames; ++f) engine.Tick(0.02);
   });
   std::vector<Engine::SceneObject*> idle;
   for (int i = 0; i < kObjects; ++i) idle.push_back(spawn("Bench.Idle"));
-  double idleFrames = BestSeconds(5, [&] {
+  double idleFrames = Bench::BestSeconds(5, [&] {
     for (int f = 0; f < kFrames; ++f) engine.Tick(0.02);
   });
   std::printf("hosted without Update: %.3f us per object per frame over an empty frame\n",
@@ -118,7 +106,7 @@ int main() {
 
   // 3. A static call by type and method name.
   constexpr int kCalls = 20000;
-  double invoke = BestSeconds(5, [&] {
+  double invoke = Bench::BestSeconds(5, [&] {
     for (int i = 0; i < kCalls; ++i) RuntimeBehaviour::RuntimeInvoke("Bench.Math", "Twice", nullptr, {1.5});
   });
   std::printf("RuntimeInvoke of a static method: %.3f us per call\n", invoke / kCalls * 1e6);
@@ -135,7 +123,7 @@ int main() {
   }
   list.Invoke();
   uint64_t listAllocations = 0;
-  double lists = BestSeconds(5, [&] {
+  double lists = Bench::BestSeconds(5, [&] {
     Bench::AllocationScope scope;
     for (int i = 0; i < kCalls; ++i) list.Invoke();
     listAllocations = scope.Count();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "combat/health.h"
 #include "combat/regular_unit.h"
 #include "engine/core/log.h"
@@ -32,19 +33,6 @@
 using namespace Varnok;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double BestSeconds(int trials, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < trials; ++i) {
-    auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 std::string ReadSource(const std::string& relative) {
   std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -189,8 +177,8 @@ int main() {
     bare.Run(calls);
     double bestApi = 1e30, bestBare = 1e30;
     for (int t = 0; t < trials; ++t) {
-      bestApi = std::min(bestApi, BestSeconds(1, [&] { api.Run(calls); }));
-      bestBare = std::min(bestBare, BestSeconds(1, [&] { bare.Run(calls); }));
+      bestApi = std::min(bestApi, Bench::BestSeconds(1, [&] { api.Run(calls); }));
+      bestBare = std::min(bestBare, Bench::BestSeconds(1, [&] { bare.Run(calls); }));
     }
     Bench::AllocationScope allocations;
     api.Run(calls);
@@ -205,15 +193,15 @@ int main() {
   size_t textBytes = 0;
   for (const auto& s : scripts) textBytes += s.Content.size();
   std::string buffer(Lua::GunzipAll(archive).size(), '\0');
-  double inflate = BestSeconds(5, [&] { InflateOnly(archive, buffer); });
-  double load = BestSeconds(5, [&] { Lua::LuaScriptLoader::LoadScripts(archive); });
-  double gunzip = BestSeconds(5, [&] { Lua::GunzipAll(archive); });
+  double inflate = Bench::BestSeconds(5, [&] { InflateOnly(archive, buffer); });
+  double load = Bench::BestSeconds(5, [&] { Lua::LuaScriptLoader::LoadScripts(archive); });
+  double gunzip = Bench::BestSeconds(5, [&] { Lua::GunzipAll(archive); });
   std::string text = Lua::GunzipAll(archive);
   struct Count final : Lua::ArchiveSink {
     size_t n = 0;
     void Add(std::string&&, std::string&&) override { ++n; }
   } sink;
-  double parse = BestSeconds(5, [&] { Lua::ParseArchiveJson(text, sink); });
+  double parse = Bench::BestSeconds(5, [&] { Lua::ParseArchiveJson(text, sink); });
   std::printf("\nLoadScripts of %zu scripts, %.1f MB of text, %.1f MB archive (best of 5)\n", scripts.size(),
               textBytes / 1048576.0, archive.size() / 1048576.0);
   std::printf("  zlib inflate alone   %7.2f ms\n  LoadScripts          %7.2f ms   ratio %.2f\n", inflate * 1e3, load * 1e3,

@@ -168,13 +168,3 @@ class Unit : public Engine::Behaviour {
 };
 
 }  // namespace Varnok::Combat
-
-// The components a unit refers to, complete for every user of Unit: its
-// references to them are checked when first used in a source.
-#include "abilities/buff.h"
-#include "abilities/caster.h"
-#include "combat/actor.h"
-#include "combat/health.h"
-#include "combat/melee.h"
-#include "combat/mover.h"
-#include "effects/effect.h"

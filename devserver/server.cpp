@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "backend/crypto/crypto.h"
-#include "backend/crypto/gzip.h"
+#include "engine/core/gzip.h"
 #include "backend/http/backend_settings.h"
 #include "backend/protocol/messages.h"
 #include "devserver/content_service.h"
@@ -107,7 +107,7 @@ struct Server::Impl {
   void Sealed(httplib::Response& res, const std::string& text, bool corrupt, Record& record) {
     Bytes payload = Varnok3::ToBytes(text);
     if (payload.size() > kCompressAbove) {
-      payload = Varnok3::Gzip::Compress(payload);
+      payload = Varnok::Engine::Gzip::Compress(payload);
       res.set_header("X-Varnok-Gzip", "True");
     }
     std::optional<Bytes> sealed = Varnok3::Crypto::Encrypt(payload);
@@ -169,7 +169,7 @@ struct Server::Impl {
     const bool corrupt = n <= corruptUntil;
 
     std::optional<Bytes> plain = Varnok3::Crypto::Decrypt(req.body);
-    if (plain && record.gzip) plain = Varnok3::Gzip::Decompress(*plain);
+    if (plain && record.gzip) plain = Varnok::Engine::Gzip::Decompress(*plain);
     if (!plain) return refuse(400, "the request body could not be opened");
     record.plainBytes = plain->size();
     std::string text = Varnok3::AsText(*plain);

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "geometry/network.h"
 #include "geometry/region_body.h"
+#include "geometry/region_combination.h"
 #include "geometry/triangulator.h"
 
 namespace Varnok::Geometry {
@@ -61,6 +62,8 @@ void NavigationData::CollectAreas(Engine::NavMeshBuildInput& input) {
       Region* region = r.Get();
       if (!region) continue;
       const std::string& name = region->GetSceneObject()->GetName();
+      // A combined region may not have been combined yet when the level loads.
+      if (auto* combination = region->GetComponent<RegionCombination>()) combination->Apply();
       // A network's polygons come from its edges, which may not have been
       // drawn yet when the level loads.
       std::vector<Polygon> drawn;

@@ -231,19 +231,19 @@ local function declares(cls, field)
   return false
 end
 
-function runtime.Class(spec)
-  if type(spec) ~= "table" then error("runtime.Class takes {name = ..., base = ..., fields = ..., defaults = ...}", 2) end
-  local name = spec.name
+function runtime.Class(decl)
+  if type(decl) ~= "table" then error("runtime.Class takes {name = ..., base = ..., fields = ..., defaults = ...}", 2) end
+  local name = decl.name
   if type(name) ~= "string" then error("runtime.Class: name must be the full type name", 2) end
   for segment in string.gmatch(name .. ".", "([^.]*)%.") do
     if not string.match(segment, "^[%a_][%w_]*$") then error("runtime.Class: '" .. name .. "' is not a full type name", 2) end
   end
   if types[name] ~= nil then error("runtime.Class: type '" .. name .. "' is defined twice", 2) end
-  local base = spec.base
+  local base = decl.base
   if base ~= nil and not isClass(base) then error("runtime.Class: the base of '" .. name .. "' is not a class", 2) end
-  if spec.fields ~= nil and type(spec.fields) ~= "table" then error("runtime.Class: fields of '" .. name .. "' must be a table", 2) end
+  if decl.fields ~= nil and type(decl.fields) ~= "table" then error("runtime.Class: fields of '" .. name .. "' must be a table", 2) end
   local kinds, objectTypes = {}, {}
-  for field, kind in pairs(spec.fields or {}) do
+  for field, kind in pairs(decl.fields or {}) do
     if type(field) ~= "string" or not string.match(field, "^[%a_][%w_]*$") then
       error("runtime.Class: a field name of '" .. name .. "' is not a name", 2)
     end
@@ -255,7 +255,7 @@ function runtime.Class(spec)
     kinds[field], objectTypes[field] = k, t
   end
   local cls = { __typeName = name, __base = base, __fieldKinds = kinds, __fieldTypes = objectTypes,
-                __defaults = spec.defaults or {} }
+                __defaults = decl.defaults or {} }
   for field in pairs(cls.__defaults) do
     if not kinds[field] and not (base and declares(base, field)) then
       error("runtime.Class: a default for '" .. tostring(field) .. "', which '" .. name .. "' does not declare", 2)

@@ -3,6 +3,9 @@
 //   VARNOK_DEFINE_TYPE(Health)                          short name "Health"
 //   VARNOK_DEFINE_TYPE_NAMED(Health, "Varnok.Combat.Health")   with a full name
 //   VARNOK_DEFINE_ABSTRACT_TYPE(Effect)                 no instances in content
+//   VARNOK_DEFINE_TEMPLATE_TYPE(UnitGroupEffect)        an instance of a class
+//                                                       template, by its alias
+//                                                       (VARNOK_DECLARE_TEMPLATE_TYPE)
 // Touching StaticType() registers the type by name.
 #include "engine/core/callback_method.h"
 #include "engine/core/field_io.h"
@@ -60,3 +63,4 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
 #define VARNOK_DEFINE_TYPE(Type) VARNOK_DEFINE_TYPE_IMPL_(Type, "", true)
 #define VARNOK_DEFINE_TYPE_NAMED(Type, FullName) VARNOK_DEFINE_TYPE_IMPL_(Type, FullName, true)
 #define VARNOK_DEFINE_ABSTRACT_TYPE(Type) VARNOK_DEFINE_TYPE_IMPL_(Type, "", false)
+#define VARNOK_DEFINE_TEMPLATE_TYPE(Alias) template <> VARNOK_DEFINE_TYPE_IMPL_(Alias, "", true)

@@ -82,3 +82,11 @@ struct HookAccess;
   const ::Varnok::Engine::TypeInfo& GetType() const override { return StaticType(); }          \
                                                                                                \
  public:
+
+// Declares, in a header, the type of one instance of a class template whose
+// class declares VARNOK_OBJECT; the instance goes by an alias:
+//   using UnitGroupEffect = GroupEffect<UnitEffect>;
+//   VARNOK_DECLARE_TEMPLATE_TYPE(UnitGroupEffect)
+// and its source defines it with VARNOK_DEFINE_TEMPLATE_TYPE(UnitGroupEffect),
+// under the alias's name ("UnitGroupEffect").
+#define VARNOK_DECLARE_TEMPLATE_TYPE(Alias) template <> const ::Varnok::Engine::TypeInfo& Alias::StaticType();

@@ -40,7 +40,7 @@ void HttpRequest::Send() {
     Finish(0, "no engine is running to carry the transfer");
     return;
   }
-  HttpTransport::Instance().Start(shared_from_this());
+  HttpTransport::Instance().StartTransfer(shared_from_this());
 }
 
 void HttpRequest::Abort() {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Varnok::Engine {
@@ -30,6 +31,12 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
   List().push_back(this);
   FitToScreen();
+}
+
+void Canvas::Start() {
+  if (!IsRootCanvas()) return;
+  FitToScreen();
+  if (RectTransform* rt = GetRectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
 }
 
 void Canvas::OnDisable() {

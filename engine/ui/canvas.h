@@ -64,6 +64,9 @@ class Canvas final : public Behaviour {
  protected:
   void Awake() override;
   void OnEnable() override;
+  // Lays the interface out once everything under it is awake, so it is in
+  // place even where no drawing pass runs (headless runs take input too).
+  void Start() override;
   void OnDisable() override;
 
  private:

@@ -12,6 +12,7 @@
 
 #include "abilities/deploy_troops.h"
 #include "combat/battle_events.h"
+#include "combat/mover.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/random.h"

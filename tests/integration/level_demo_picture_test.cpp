@@ -1,6 +1,7 @@
 // The demo level drawn headless, as `varnok play --headless` draws it:
 // road, grass, water and units at their places; and the battle of a headless
 // play equals `varnok sim` for the same seed and frame delta.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -11,7 +12,9 @@
 #include "engine/anim/skeleton_component.h"
 #include "engine/data/assets.h"
 #include "engine/data/catalog.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "engine/scene/scene.h"
 #include "scripting/lua_script_loader.h"
 #include "combat/register_types.h"
@@ -83,6 +86,34 @@ TEST_F(LevelDemoPicture, RoadGrassWaterAndUnitsAreDrawnWhereTheyAre) {
   int covered = 0;
   for (size_t i = 0; i < skeletons.size(); ++i) covered += !Near(At(chests[i]), shown[i], 2);
   EXPECT_EQ(covered, static_cast<int>(skeletons.size()));
+}
+
+// The level's interface shows what its script reports, and a click on a
+// tower reaches the script, which selects the tower.
+TEST_F(LevelDemoPicture, TheInterfaceFollowsTheScriptAndAClickOnATowerSelectsIt) {
+  RunWithoutDrawing(3);
+  Frame();
+  auto text = [&](const char* name) {
+    Engine::SceneObject* hud = Engine::SceneObject::Find("HUD");
+    Engine::Transform* t = hud ? hud->GetTransform().Find(std::string("TopBar/") + name) : nullptr;
+    if (!t && hud) t = hud->GetTransform().Find(name);
+    auto* label = t ? t->GetSceneObject()->GetComponent<Engine::Text>() : nullptr;
+    return label ? label->GetText() : std::string("(none)");
+  };
+  EXPECT_EQ(text("LivesText"), "10");
+  EXPECT_EQ(text("WaveText"), "Wave 1/3");
+  EXPECT_THAT(text("HintText"), ::testing::HasSubstr("click a tower"));
+
+  Engine::Camera* cam = Engine::Camera::Main();
+  Engine::Vector3 s = cam->WorldToScreenPoint({-7, 1.2f, 6.5f});
+  for (auto type : {Engine::InputEventType::MouseMove, Engine::InputEventType::MouseDown, Engine::InputEventType::MouseUp}) {
+    Engine::InputEvent e{type};
+    e.x = s.x;
+    e.y = s.y;
+    Engine::Input::Queue(e);
+    Frame();
+  }
+  EXPECT_EQ(text("HintText"), "ArrowTower selected · click elsewhere to go back");
 }
 
 TEST(PlayCommand, AHeadlessPlayRunsTheSameBattleAsSim) {

@@ -4,10 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/error.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_build_input.h"
 #include "engine/navigation/navigation.h"
+#include "engine/data/catalog.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "geometry/register_types.h"
 #include "tests/support/test_world.h"
 
@@ -154,6 +160,57 @@ TEST_F(NavMeshTest, TheSameAreasBuildTheSameMeshAndPaths) {
   // Without water the two banks are not joined.
   ASSERT_TRUE(a->CalculatePath({1, 0, 1}, {19, 0, 11}, NavMesh::AreaBit(NavMesh::kGroundArea), x));
   EXPECT_EQ(x.status, NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavMeshTest, RegionsRoadsAndNetworksAreTakenAsTheyWillBeDrawn) {
+  // A level with ground that has a lake scissored out of it (combined when
+  // the region wakes, after the mesh is built), a road network and a road.
+  json scene = {
+      {"name", "Map"},
+      {"components",
+       {{{"type", "NavigationData"},
+         {"areas",
+          {{{"area", "Ground"}, {"regions", {"Map/Lake/Ground"}}},
+           {{"area", "Road"}, {"regions", {"Map/Streets"}}, {"paths", {"Map/Lane"}}}}}}}},
+      {"children",
+       {{{"name", "Lake"},
+         {"children",
+          {{{"name", "Ground"},
+            {"components",
+             {{{"type", "Region"}, {"polygons", {Rect(0, 0, 20, 20)}}},
+              {{"type", "RegionCombination"},
+               {"steps", {{{"operation", "SCISSOR"}, {"polygon", {{"points", {{4, 4}, {8, 4}, {8, 8}, {4, 8}}}}}}}}}}}}}}},
+        {{"name", "Streets"},
+         {"components", {{{"type", "Network"}, {"sampleInterval", 0.5}, {"edges", {"Map/Streets/E"}}}}},
+         {"children",
+          {{{"name", "A"}, {"transform", {{"position", {12, 0, 15}}}}, {"components", {{{"type", "Node"}, {"width", 1}}}}},
+           {{"name", "B"}, {"transform", {{"position", {18, 0, 15}}}}, {"components", {{{"type", "Node"}, {"width", 1}}}}},
+           {{"name", "E"}, {"components", {{{"type", "Edge"}, {"first", "Map/Streets/A"}, {"second", "Map/Streets/B"}}}}}}}},
+        {{"name", "Lane"},
+         {"components", {{{"type", "Path"}, {"sampleInterval", 0.5}, {"nodes", {"Map/Lane/P", "Map/Lane/Q"}}}}},
+         {"children",
+          {{{"name", "P"}, {"transform", {{"position", {2, 0, 25}}}}, {"components", {{{"type", "Node"}, {"width", 1}}}}},
+           {{"name", "Q"}, {"transform", {{"position", {10, 0, 25}}}}, {"components", {{{"type", "Node"}, {"width", 1}}}}}}}}}}};
+  std::filesystem::create_directories(TempDir() / "content/scenes");
+  std::ofstream(TempDir() / "content/scenes/nav.scene.json") << json{{"objects", {scene}}}.dump();
+  Engine::Catalog catalog((TempDir() / "content").string());
+  Engine::Catalog::SetCurrent(&catalog);
+  Engine::SceneManager::LoadSceneNow("scenes/nav");
+  Engine::Catalog::SetCurrent(nullptr);
+  EXPECT_EQ(Navigation::BuildCount(), 1);
+  NavMeshHit hit;
+  struct Case {
+    const char* what;
+    Vector3 at;
+    int32_t mask;
+    bool found;
+  } cases[] = {{"ground", {2, 0, 2}, kGround, true},
+               {"the lake cut out of it", {6, 0, 6}, kGround, false},
+               {"the network's street", {15, 0, 15}, kRoad, true},
+               {"the network's end disc", {18.8f, 0, 15}, kRoad, true},
+               {"the road", {6, 0, 25.5f}, kRoad, true},
+               {"beside the road", {6, 0, 27}, NavMesh::kAllAreas, false}};
+  for (const Case& c : cases) EXPECT_EQ(Navigation::SamplePosition(c.at, hit, 0.1f, c.mask), c.found) << c.what;
 }
 
 TEST_F(NavMeshTest, BadNavigationDataIsRefusedWithItsPlace) {

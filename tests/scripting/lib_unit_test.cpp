@@ -6,6 +6,7 @@
 #include "abilities/deploy_troops.h"
 #include "combat/actor.h"
 #include "combat/states/state_type.h"
+#include "effects/effect.h"
 #include "geometry/path.h"
 #include "presentation/mouse_handler.h"
 #include "scripting/lua_hero_spawner.h"

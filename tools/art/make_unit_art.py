@@ -119,6 +119,7 @@ TOWERS = {
     "mage_tower": ("#7d6aa8", "#4d3f70", "#5fd1ff"),
     "artillery_tower": ("#8c8c86", "#55554f", "#3a3a38"),
     "tesla_tower": ("#6f7f8a", "#3f4a52", "#7ff0ff"),
+    "barracks": ("#9a7b55", "#5e4a31", "#2f6fc8"),
 }
 tx = 0
 for name, (wall, dark, accent) in TOWERS.items():
@@ -131,6 +132,11 @@ for name, (wall, dark, accent) in TOWERS.items():
         body += f"<path d='M4,30 L48,2 L92,30 Z' fill='{accent}' stroke='#6e231b' stroke-width='2'/>"
     elif name == "mage_tower":
         body += f"<path d='M30,26 L48,0 L66,26 Z' fill='{accent}' stroke='#2a8fb8' stroke-width='2'/>"
+    elif name == "barracks":
+        # A wide hall under a sloped roof, with the squad's banner.
+        body += (f"<path d='M4,34 L48,14 L92,34 Z' fill='#6e4b2e' stroke='{dark}' stroke-width='2'/>"
+                 f"<rect x='70' y='0' width='3' height='26' fill='#3b2a1a'/>"
+                 f"<path d='M73,2 L92,7 L73,12 Z' fill='{accent}'/>")
     elif name == "artillery_tower":
         body += f"<rect x='40' y='6' width='40' height='14' rx='6' fill='{accent}' transform='rotate(-20 48 20)'/>"
     else:
