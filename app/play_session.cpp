@@ -10,6 +10,7 @@
 #include "app/command.h"
 #include "app/runtime.h"
 #include "app/sim_report.h"
+#include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -65,6 +66,7 @@ PlayResult RunPlay(const PlayOptions& o, SimReport& report) {
   if (o.screenshotEvery < 0 || (o.screenshotEvery > 0 && o.screenshotDir.empty()))
     throw UsageError{"--screenshot-every needs a positive number of seconds and a directory"};
   Engine::Log::SetConsole(true, o.verbose ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
+  Engine::ContainedFailures::SetEcho(o.verbose);
 
   RegisterAllTypes();
   Engine::EngineOptions engineOptions = Engine::EngineOptions::FromSettings();

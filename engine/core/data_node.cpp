@@ -177,7 +177,39 @@ void WriteCompact(const ojson& v, int depth, std::string& out) {
     out += v.dump();
   }
 }
+void WriteLine(const ojson& v, std::string& out) {
+  if (v.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      out += ojson(it.key()).dump();
+      out += ": ";
+      WriteLine(it.value(), out);
+    }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ", ";
+      WriteLine(v[i], out);
+    }
+    out += ']';
+  } else if (v.is_number_float() && std::isfinite(v.get<double>()) && std::floor(v.get<double>()) == v.get<double>() &&
+             std::fabs(v.get<double>()) < 1e15) {
+    out += std::to_string(static_cast<int64_t>(v.get<double>()));
+  } else {
+    out += v.dump();
+  }
+}
 }  // namespace
+
+std::string DumpContext::LineText() const {
+  std::string out;
+  WriteLine(impl_->root, out);
+  return out;
+}
 
 std::string DumpContext::CompactText() const {
   std::string out;

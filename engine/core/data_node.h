@@ -82,6 +82,9 @@ class DumpContext {
   // The same with arrays of plain values (positions, colours, numbers) on
   // one line, for reading.
   std::string CompactText() const;
+  // The whole document on one line, spaced for reading, whole numbers
+  // without a fraction ({"a": [1, 2.5]}).
+  std::string LineText() const;
 
   // Writes references its own way (an object path, an asset address); when
   // it returns false, or none is set, a reference is written as its target's

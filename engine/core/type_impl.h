@@ -9,6 +9,7 @@
 // Touching StaticType() registers the type by name.
 #include "engine/core/callback_method.h"
 #include "engine/core/field_io.h"
+#include "engine/core/schema_walk.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/behaviour.h"
 
@@ -44,6 +45,7 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     DumpVisitor v{d};
     const_cast<T&>(static_cast<const T&>(o)).Fields(v);
   };
+  t.describe = [](Object& o, SchemaBuilder& b) { DescribeLevels<T, T>(static_cast<T&>(o), b); };
   if constexpr (std::is_base_of_v<Behaviour, T>) t.flags = HookAccess::Flags<T>();
   if constexpr (HasCallbackMethods<T>)
     if (DeclaresCallbackMethods<T>()) t.methods = &CallbackMethodsOf<T>;

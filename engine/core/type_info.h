@@ -16,6 +16,7 @@ class DataNode;
 class LoadContext;
 class CloneContext;
 class DumpContext;
+class SchemaBuilder;
 struct CallbackMethodTable;
 
 struct TypeInfo {
@@ -33,6 +34,8 @@ struct TypeInfo {
   void (*load)(Object&, const DataNode&, LoadContext&) = nullptr;
   void (*clone)(const Object& src, Object& dst, CloneContext&) = nullptr;
   void (*dump)(const Object&, DumpContext&) = nullptr;
+  // The schema walk (schema.h) over a made instance of this type.
+  void (*describe)(Object& instance, SchemaBuilder&) = nullptr;
   uint32_t flags = 0;
   // Methods offered to authored callback lists (callback_method.h), built on
   // first use; null when the type declares none.
