@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "scripting/lua_script_loader.h"
 #include "combat/register_types.h"
+#include "combat/health.h"
 #include "combat/unit.h"
 #include "engine/register_types.h"
 #include "geometry/register_types.h"
@@ -100,8 +101,8 @@ TEST_F(LevelDemoPicture, TheInterfaceFollowsTheScriptAndAClickOnATowerSelectsIt)
     auto* label = t ? t->GetSceneObject()->GetComponent<Engine::Text>() : nullptr;
     return label ? label->GetText() : std::string("(none)");
   };
-  EXPECT_EQ(text("LivesText"), "10");
-  EXPECT_EQ(text("WaveText"), "Wave 1/3");
+  EXPECT_EQ(text("LivesText"), "20");
+  EXPECT_EQ(text("WaveText"), "Wave 1/10");
   EXPECT_THAT(text("HintText"), ::testing::HasSubstr("click a tower"));
 
   Engine::Camera* cam = Engine::Camera::Main();
