@@ -134,7 +134,7 @@ TEST(PlayCommand, AHeadlessPlayRunsTheSameBattleAsSim) {
   EXPECT_TRUE(b.contains("drawing"));
   int compared = 0;
   for (auto& [key, value] : a.items()) {
-    if (key == "wall seconds" || key == "speed ratio" || !b.contains(key)) continue;
+    if (key == "wall seconds" || key == "speed ratio" || key == "peak memory MB" || !b.contains(key)) continue;
     EXPECT_EQ(value, b[key]) << key;
     ++compared;
   }
