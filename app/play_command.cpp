@@ -54,7 +54,7 @@ Command play{{"play",
                Option("--screenshot-dir", "directory for --screenshot-every", "screenshots"),
                Flag("--profile", "report frame-time percentiles"),
                Flag("--json", "print the summary as one JSON object"),
-               Flag("--verbose", "print debug and info log lines too")},
+               Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
               RunPlayCommand}};
 
 int RunShot(const Args& args) {
@@ -87,7 +87,7 @@ Command shot{{"shot",
                Option("--seed", "seed of the engine's random generator", "1"),
                Option("--frame-delta", "seconds of one frame (default: the physics step)"),
                Option("--size", "picture size, WIDTHxHEIGHT (default: settings render.width/height)"),
-               Flag("--verbose", "print debug and info log lines too")},
+               Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
               RunShot}};
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/runtime.h"
 #include "app/sim_run.h"
 #include "app/world_hash_log.h"
+#include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 
@@ -49,6 +50,7 @@ std::vector<std::string> DifferingObjects(const WorldSnapshot& recorded, const W
 
 int RunReplay(const Args& args) {
   Engine::Log::SetConsole(true, args.GetFlag("--verbose") ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
+  Engine::ContainedFailures::SetEcho(args.GetFlag("--verbose"));
   const std::string file = args.Get("FILE");
   const Replay replay = Replay::Load(file);
   const ReplayHeader& h = replay.header;
@@ -131,7 +133,7 @@ Command replay{{"replay",
                 "Run a recorded battle again and check it against the recorded world hashes",
                 {Positional("FILE", "a replay written by 'varnok sim --record FILE'"),
                  Option("--content", "content directory", "content"),
-                 Flag("--verbose", "print debug and info log lines too")},
+                 Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
                 RunReplay}};
 
 }  // namespace

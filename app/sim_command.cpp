@@ -9,6 +9,7 @@
 #include "app/replay_file.h"
 #include "app/sim_run.h"
 #include "app/world_hash_log.h"
+#include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "scripting/level_result.h"
@@ -42,6 +43,7 @@ int RunSim(const Args& args) {
   long long hashEvery = args.GetInt("--hash-every", 0);
   if (hashEvery < 0) throw UsageError{"--hash-every must not be negative"};
   Engine::Log::SetConsole(true, args.GetFlag("--verbose") ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
+  Engine::ContainedFailures::SetEcho(args.GetFlag("--verbose"));
 
   const std::string tracePath = args.Get("--trace");
   const std::string traceUnit = args.Get("--trace-unit");
@@ -137,7 +139,7 @@ Command sim{{"sim",
                      "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",
                      "2"),
               Flag("--json", "print the summary as one JSON object"),
-              Flag("--verbose", "print debug and info log lines too")},
+              Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
              RunSim}};
 
 }  // namespace

@@ -52,6 +52,7 @@ struct SimObserverOrder {
   static constexpr int kTroops = 120;      // barracks: troops deployed, respawned, rally moves
   static constexpr int kTemplates = 130;   // figures per unit template
   static constexpr int kLevel = 200;       // what a level script reports
+  static constexpr int kFailures = 900;    // contained exceptions and script errors
   static constexpr int kLast = 1000;
 };
 

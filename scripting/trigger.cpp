@@ -170,6 +170,12 @@ void Trigger::RunTimers(TimerMap& timers, float delta) {
   }
 }
 
+std::string_view Trigger::HandlerName(const LuaFunction& handler) const {
+  if (&handler >= eventHandlers_.data() && &handler < eventHandlers_.data() + eventHandlers_.size())
+    return kHandlerNames[static_cast<size_t>(&handler - eventHandlers_.data())];
+  return LuaBehaviour::HandlerName(handler);
+}
+
 void Trigger::FireTimer(int32_t timerId, const LuaFunction& callback) {
   try {
     if (callback) {

@@ -100,6 +100,7 @@ class Trigger : public LuaBehaviour, public Engine::TriggerListener {
   void FixedUpdate() override;
   void Update() override;
   void OnTriggerEnter(Engine::Collider& other) override;
+  std::string_view HandlerName(const LuaFunction& handler) const override;
 
  private:
   enum EventHandler {

@@ -87,6 +87,9 @@ struct Display::Impl {
                               tex->filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       SDL_UpdateTexture(handle, nullptr, tex->Pixels().data(), w * 4);
       tex->deviceRevision = tex->Revision();
+      tex->deviceOpaque = true;
+      const auto& px = tex->Pixels();
+      for (size_t i = 3; i < px.size() && tex->deviceOpaque; i += 4) tex->deviceOpaque = px[i] == 255;
     }
     return handle;
   }
@@ -226,11 +229,10 @@ void Display::Clear(Color color) {
 
 void Display::Draw(DrawList& list) {
   Impl& d = *impl_;
-  const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
-  const int count = static_cast<int>(list.VertexCount());
-  if (count == 0) return;
+  if (list.VertexCount() == 0) return;
   ClipRect current{};
-  list.ForEachBatch([&](const Texture* tex, const ClipRect& clip, const int* indices, int indexCount) {
+  list.ForEachBatch([&](const Texture* tex, const ClipRect& clip, const std::vector<DrawVertex>& vertices,
+                        const std::vector<int>& indices) {
     if (!(clip == current)) {
       if (clip.IsSet()) {
         SDL_Rect r{clip.x, clip.y, clip.width, clip.height};
@@ -242,11 +244,19 @@ void Display::Draw(DrawList& list) {
     }
     SDL_Texture* handle = tex ? d.Upload(tex) : nullptr;
     if (tex && !handle) return;
-    SDL_RenderGeometry(d.renderer, handle, vertices, count, indices, indexCount);
+    if (handle) {
+      // An opaque picture drawn opaque needs no blending, which the software
+      // renderer spends most of its time on.
+      bool blend = !tex->deviceOpaque;
+      for (size_t i = 0; i < vertices.size() && !blend; ++i) blend = vertices[i].color.a != 255;
+      SDL_SetTextureBlendMode(handle, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    }
+    SDL_RenderGeometry(d.renderer, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
     ++d.frame.drawCalls;
-    d.frame.triangles += indexCount / 3;
+    d.frame.triangles += static_cast<int>(indices.size()) / 3;
+    d.frame.vertices += static_cast<int>(vertices.size());
   });
-  d.frame.vertices += count;
   d.frame.items += static_cast<int>(list.Items().size());
   if (current.IsSet()) SDL_RenderSetClipRect(d.renderer, nullptr);
 }

@@ -34,9 +34,14 @@ class DrawContext {
     return list_.AddVertex({screen.x * scale_, height_ - screen.y * scale_, color, uv.x, uv.y});
   }
   void Triangle(uint32_t a, uint32_t b, uint32_t c) { list_.AddTriangle(a, b, c); }
+  // Two triangles split top-left to bottom-right. SDL's software renderer
+  // takes a pair of triangles that forms an exactly upright rectangle for a
+  // blit, which it rounds its own way and, mirrored, allocates for: the
+  // top-left corner moves by a 512th of a pixel so the test never holds.
   void Quad(uint32_t bl, uint32_t br, uint32_t tr, uint32_t tl) {
-    list_.AddTriangle(bl, tl, tr);
-    list_.AddTriangle(bl, tr, br);
+    list_.MutableVertex(tl).x += 1.0f / 512.0f;
+    list_.AddTriangle(tl, bl, br);
+    list_.AddTriangle(tl, br, tr);
   }
   void End() { list_.EndItem(); }
   // A clip rectangle given in window pixels (origin bottom-left).

@@ -38,6 +38,7 @@ struct DrawItem {
   const Texture* texture = nullptr;  // null: plain colour
   ClipRect clip;
   uint32_t firstIndex = 0, indexCount = 0;
+  uint32_t firstVertex = 0, vertexCount = 0;  // the span of vertices its triangles use
 };
 
 struct DrawStats {
@@ -56,6 +57,7 @@ class DrawList {
     vertices_.push_back(v);
     return static_cast<uint32_t>(vertices_.size() - 1);
   }
+  DrawVertex& MutableVertex(uint32_t i) { return vertices_[i]; }
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
     indices_.push_back(static_cast<int>(a));
     indices_.push_back(static_cast<int>(b));
@@ -71,21 +73,25 @@ class DrawList {
   size_t VertexCount() const { return vertices_.size(); }
 
   // Walks the sorted items as batches: runs of items with the same texture
-  // and clip, with their indices laid end to end.
+  // and clip, each with its own vertices and indices into them (SDL's
+  // software renderer reads every vertex it is given, so a batch gets
+  // only its own).
   template <class F>
   void ForEachBatch(F&& draw) {
-    batchIndices_.clear();
     size_t i = 0;
     while (i < items_.size()) {
       const DrawItem& first = items_[i];
-      size_t start = batchIndices_.size();
+      batchVertices_.clear();
+      batchIndices_.clear();
       size_t j = i;
       for (; j < items_.size() && items_[j].texture == first.texture && items_[j].clip == first.clip; ++j) {
         const DrawItem& it = items_[j];
-        batchIndices_.insert(batchIndices_.end(), indices_.begin() + it.firstIndex,
-                             indices_.begin() + it.firstIndex + it.indexCount);
+        const int shift = static_cast<int>(batchVertices_.size()) - static_cast<int>(it.firstVertex);
+        batchVertices_.insert(batchVertices_.end(), vertices_.begin() + it.firstVertex,
+                              vertices_.begin() + it.firstVertex + it.vertexCount);
+        for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k) batchIndices_.push_back(indices_[k] + shift);
       }
-      draw(first.texture, first.clip, batchIndices_.data() + start, static_cast<int>(batchIndices_.size() - start));
+      draw(first.texture, first.clip, batchVertices_, batchIndices_);
       i = j;
     }
   }
@@ -94,6 +100,7 @@ class DrawList {
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
   std::vector<int> batchIndices_;
+  std::vector<DrawVertex> batchVertices_;
   std::vector<DrawItem> items_;
   DrawItem current_;
   bool open_ = false;

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -47,7 +48,16 @@ void RenderSystem::RemovePass(RenderPass* pass) {
 void RenderSystem::Present() { RenderFrame(); }
 
 void RenderSystem::RenderFrame() {
+  using Clock = std::chrono::steady_clock;
+  double collect = 0, submit = 0;
+  Clock::time_point mark = Clock::now();
+  auto lap = [&](double& into) {
+    Clock::time_point now = Clock::now();
+    into += std::chrono::duration<double>(now - mark).count();
+    mark = now;
+  };
   for (RenderPass* p : Passes()) p->BeforeDraw();
+  lap(collect);
   display_.BeginFrame();
   display_.Clear(background);
   const float w = static_cast<float>(std::max(1, Screen::RenderWidth()));
@@ -70,14 +80,19 @@ void RenderSystem::RenderFrame() {
     }
     for (RenderPass* p : Passes()) p->CollectWorld(ctx, *cam);
     list_.Sort();
+    lap(collect);
     display_.Draw(list_);
+    lap(submit);
   }
   list_.Clear();
   DrawContext overlay(list_, CameraView{}, w, h, scale);
   for (RenderPass* p : Passes()) p->DrawOverlay(overlay);
   list_.EndItem();
+  lap(collect);
   display_.Draw(list_);
   display_.EndFrame();
+  lap(submit);
+  times_ = {collect, submit};
 }
 
 }  // namespace Varnok::Engine

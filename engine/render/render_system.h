@@ -44,11 +44,19 @@ class RenderSystem final : public EngineSystem {
   // Colour of the screen where no camera draws.
   Color background = Color::Black();
 
+  // Wall seconds of the last frame: collecting and sorting what to draw
+  // (our part), and handing it to the display (the rasterizer's part).
+  struct FrameTimes {
+    double collect = 0, submit = 0;
+  };
+  const FrameTimes& LastFrameTimes() const { return times_; }
+
  private:
   Engine& engine_;
   Display& display_;
   DrawList list_;
   std::vector<Camera*> cameras_;
+  FrameTimes times_;
 };
 
 }  // namespace Varnok::Engine

@@ -51,6 +51,7 @@ class Texture : public DataAsset {
   // Device-side copy, kept by the window that drew it.
   void* deviceHandle = nullptr;
   uint64_t deviceRevision = 0;
+  bool deviceOpaque = false;  // every pixel of the uploaded picture is opaque
   static inline void (*releaseDeviceHandle)(Texture&) = nullptr;
 
   template <class V>

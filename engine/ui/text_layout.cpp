@@ -69,8 +69,11 @@ bool ParseHexColor(std::string_view v, Color32& out) {
 // rich text is on, and what is not a known tag stays text.
 void Parse(const std::string& text, const TextSettings& s, std::vector<Char>& out) {
   out.clear();
-  std::vector<Color32> colors{Color32::From(s.color)};
-  std::vector<float> sizes{1.0f};
+  // Tag stacks, kept between calls so a steady frame allocates nothing.
+  thread_local std::vector<Color32> colors;
+  thread_local std::vector<float> sizes;
+  colors.assign(1, Color32::From(s.color));
+  sizes.assign(1, 1.0f);
   int bold = s.bold ? 1 : 0, italic = s.italic ? 1 : 0;
   size_t i = 0;
   while (i < text.size()) {

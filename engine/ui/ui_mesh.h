@@ -50,9 +50,10 @@ struct UIMesh {
     indices.push_back(c);
   }
   // Corners bottom-left, bottom-right, top-right, top-left.
+  // The split DrawContext::Quad uses (see there).
   void Quad(uint32_t bl, uint32_t br, uint32_t tr, uint32_t tl) {
-    Triangle(bl, tl, tr);
-    Triangle(bl, tr, br);
+    Triangle(tl, bl, br);
+    Triangle(tl, br, tr);
   }
   // An upright rectangle with texture coordinates across a picture region.
   void Rect(Vector2 min, Vector2 max, Color32 c, Vector2 uvMin = {0, 1}, Vector2 uvMax = {1, 0}) {

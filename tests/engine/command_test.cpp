@@ -25,6 +25,11 @@ class CommandTest : public TestWorld {
     Write("scenes/paused.scene.json",
           R"({"objects": [{"name": "T", "components": [{"type": "Trigger", "scriptText": {"asset": "scripts/pause.lua"}}]}]})");
     fs::copy_file(SourceDir() / "content" / "LuaRoot.bytes", content_ / "LuaRoot.bytes");
+    // A script that loops for ever when enabled, then raises in Start.
+    Write("scripts/fail.lua.txt",
+          "local F = {}\nfunction F:OnEnable() while true do end end\nfunction F:Start() error('boom') end\nreturn F\n");
+    Write("scenes/failing.scene.json",
+          R"({"objects": [{"name": "F", "components": [{"type": "LuaBehaviour", "scriptText": {"asset": "scripts/fail.lua"}}]}]})");
     // Its Awake copies the flag in under the pole.
     Write("prefabs/flag.prefab.json", R"({"name": "Flag"})");
     Write("scenes/pole.scene.json",
@@ -71,6 +76,37 @@ TEST_F(CommandTest, ExitCodesAndMessages) {
     EXPECT_EQ(run.code, c.code) << run.output;
     EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;
   }
+}
+
+// A run starts by removing what an interrupted atomic write left behind.
+TEST_F(CommandTest, ARunRemovesLeftoversOfInterruptedWrites) {
+  const fs::path data = TempDir() / "data";
+  fs::create_directories(data);
+  const fs::path leftover = data / "PendingRequests.tmp.999999999.17";  // no such process
+  std::ofstream(leftover) << "half";
+  std::ofstream(data / "PendingRequests") << "kept";
+  CommandRun run = RunVarnok("--set paths.persistentData='\"" + data.string() + "\"' sim empty --seconds 0.1 " + Content());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(data / "PendingRequests"));
+}
+
+// Release builds print nothing of what they contain; the summary counts it
+// and --verbose shows each. An endless handler ends at its budget.
+TEST_F(CommandTest, ContainedFailuresAreCountedAndShownWithVerbose) {
+  const std::string args = "--set scripts.budgetSeconds=0.2 sim failing --seconds 1 " + Content();
+  CommandRun quiet = RunVarnok(args);
+  EXPECT_EQ(quiet.code, 0) << quiet.output;
+  EXPECT_NE(quiet.output.find("contained failures: 2"), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.output.find("boom"), std::string::npos) << quiet.output;
+  CommandRun verbose = RunVarnok(args + " --verbose");
+  EXPECT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("SceneObject=F"), std::string::npos) << verbose.output;
+  EXPECT_NE(verbose.output.find("handler 'OnEnable' (the function at fail.lua:2) ran past the script budget"),
+            std::string::npos)
+      << verbose.output;
+  EXPECT_NE(verbose.output.find("boom"), std::string::npos) << verbose.output;
+  EXPECT_NE(RunVarnok(args + " --json").output.find("\"contained failures\":2"), std::string::npos);
 }
 
 TEST_F(CommandTest, DumpShowsTheContentNotWhatAwakeMadeOfIt) {
