@@ -42,7 +42,8 @@ std::string ModuleName(const std::string& archivePath) {
 }
 
 struct Script {
-  std::string file;  // as messages name it
+  std::string file;   // as messages name it
+  std::string chunk;  // what the interpreter calls it: the interpreter shortens long names
   std::string text;
 };
 
@@ -64,7 +65,7 @@ void CheckScripts(const CheckedContent& content, CheckReport& report) {
       report.Error(it->path().string() + ": cannot be read");
       continue;
     }
-    scripts.push_back({it->path().string(), std::move(*text)});
+    scripts.push_back({it->path().string(), fs::relative(it->path(), content.dir).generic_string(), std::move(*text)});
   }
   std::sort(scripts.begin(), scripts.end(), [](const Script& a, const Script& b) { return a.file < b.file; });
 
@@ -99,7 +100,7 @@ void CheckScripts(const CheckedContent& content, CheckReport& report) {
           std::string archive;
           void Add(std::string&& path, std::string&& text) override {
             paths->insert(path);
-            out->push_back({archive + ":" + path, std::move(text)});
+            out->push_back({archive + ":" + path, path, std::move(text)});
           }
         } sink;
         sink.out = &scripts;
@@ -121,7 +122,9 @@ void CheckScripts(const CheckedContent& content, CheckReport& report) {
 
   static const std::regex require(R"re(\brequire\s*\(?\s*["']([^"'\n]+)["'])re");
   for (const Script& s : scripts) {
-    if (std::string error = Lua::SyntaxError(s.text, s.file); !error.empty()) {
+    if (std::string error = Lua::SyntaxError(s.text, s.chunk); !error.empty()) {
+      // The message starts with the chunk's name; the file's takes its place.
+      if (error.rfind(s.chunk, 0) == 0) error = s.file + error.substr(s.chunk.size());
       report.Error(error);
       continue;
     }

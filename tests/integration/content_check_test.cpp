@@ -56,21 +56,23 @@ TEST_F(ContentCheck, ReportsEveryPlantedMistakeWithTheNameMeant) {
        "field 'Group.unit': no unit template named 'Goblni' in the extras of the level's MapData"},
       {"prefabs/projectiles/magic_missile.prefab.json", "\"startOffset\": \"Tip\"", "\"startOffset\": \"Tp\"",
        "field 'Projectile.startOffset': no mount point 'Tp' on 'MageTower'"},
-      {"scripts/levels/level_demo.lua.txt", "local waveGap = ...", "local waveGap = = ...",
-       "scripts/levels/level_demo.lua.txt:3: unexpected symbol near '='"},
   };
   for (const Mistake& m : mistakes) Plant(m.file, m.from, m.to);
+  std::ofstream(content_ / "scripts/levels/ogre_pass.lua.txt") << "local Level = {}\nlocal gap = = 2\nreturn Level\n";
   CommandRun run = Check();
   EXPECT_EQ(run.code, 1) << run.output;
   for (const Mistake& m : mistakes) EXPECT_NE(run.output.find(m.reported), std::string::npos) << m.reported << "\n" << run.output;
+  EXPECT_NE(run.output.find("error: " + (content_ / "scripts/levels/ogre_pass.lua.txt").string() +
+                            ":2: unexpected symbol near '='"),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("(did you mean 'Goblin'?)"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(did you mean 'Tip'?)"), std::string::npos) << run.output;
   // One line per mistake: nothing else is made of them.
   EXPECT_NE(run.output.find(": 7 errors"), std::string::npos) << run.output;
   // The edited script is no longer what the archive holds.
-  EXPECT_NE(run.output.find("warning: " + (content_ / "LuaRoot.bytes").string() +
-                            " does not match " + (content_ / "scripts").string() +
-                            ": changed since packing: levels/level_demo.lua.txt"),
+  EXPECT_NE(run.output.find("warning: " + (content_ / "LuaRoot.bytes").string() + " does not match " +
+                            (content_ / "scripts").string() + ": not in the archive: levels/ogre_pass.lua.txt"),
             std::string::npos)
       << run.output;
 }
@@ -83,7 +85,7 @@ TEST_F(ContentCheck, ResolvesNamesAcrossFilesAndBrokenFilesOnce) {
       << R"({"prefab": "prefabs/towers/arrow_tower", "patches": [{"path": "Atack", "active": false}]})";
   Plant("prefabs/units/knight.prefab.json", "\"effectName\": \"thorns\"", "\"effectName\": \"thorn\"");
   Plant("prefabs/units/hero.prefab.json", "\"action\": \"attack\"", "\"action\": \"atack\"");
-  Plant("scripts/levels/level_demo.lua.txt", "require(\"levels.td_level\")", "require(\"levels.td_levle\")");
+  std::ofstream(content_ / "scripts/levels/ogre_pass.lua.txt") << "-- A level\nreturn require(\"levels.td_levle\").New({})\n";
   CommandRun run = Check();
   EXPECT_EQ(run.code, 1) << run.output;
   const std::string reported[] = {
@@ -94,7 +96,7 @@ TEST_F(ContentCheck, ResolvesNamesAcrossFilesAndBrokenFilesOnce) {
       "(its named effects: thorns) (did you mean 'thorns'?)",
       "field 'MeleeAttack.animationParam.action': no animation 'atack' in the skeleton 'anim/knight' of 'Hero' (did "
       "you mean 'attack'?)",
-      "level_demo.lua.txt:4: no module 'levels.td_levle' among the scripts",
+      "ogre_pass.lua.txt:2: no module 'levels.td_levle' among the scripts",
   };
   for (const std::string& r : reported) EXPECT_NE(run.output.find(r), std::string::npos) << r << "\n" << run.output;
   EXPECT_EQ(run.output.find("broken_user"), std::string::npos) << run.output;
