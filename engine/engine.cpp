@@ -293,6 +293,7 @@ void Engine::Dispatch(Hook hook) {
       case kFixed: SafeCall(b, "FixedUpdate", [b] { b->FixedUpdate(); }); break;
       case kUpdate: SafeCall(b, "Update", [b] { b->Update(); }); break;
       case kLate: SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); }); break;
+      case kHash: break;  // a list, never a pass
     }
   }
 }

@@ -192,7 +192,9 @@ TEST_F(LoginControllerTest, TheDownloadedContentIsDeletedOnlyWhenItsSettingNames
     EXPECT_TRUE(fs::exists(TempDir() / "keep.txt"));
     EXPECT_TRUE(fs::exists(data / "DeviceId"));
     EXPECT_EQ(fs::exists(data / "ContentCache"), !c.deletes);
-    if (!c.deletes) EXPECT_TRUE(log.Contains(LogLevel::Error, "the downloaded content was not deleted"));
+    if (!c.deletes) {
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "the downloaded content was not deleted"));
+    }
     ASSERT_TRUE(Pump([&] { return !http->IsRpcBlocked() && (Reached(LoginStage::LOAD_FAILED) || Reached(LoginStage::GAME_LOADED)); }));
     Engine::Object::DestroyImmediate(login->GetSceneObject());
   }

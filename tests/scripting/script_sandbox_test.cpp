@@ -64,7 +64,6 @@ TEST_F(ScriptSandbox, ChunksAreCompiledFromTextOnly) {
 // script; the component and the interpreter go on.
 TEST_F(ScriptSandbox, AnEndlessHandlerStopsWithAClearErrorAndTheGameGoesOn) {
   Limit(0.1);
-  Engine::CapturingLogSink log;
   const char* loops[] = {
       "while true do end",
       "local x = 0 for i = 1, 1e15 do x = x + i end",
@@ -99,7 +98,6 @@ TEST_F(ScriptSandbox, TheBudgetCoversNestedCallsAndStartsAfreshWithEachOuterCall
 
 TEST_F(ScriptSandbox, PastTheMemoryCapAnAllocationFailsAndIsContained) {
   Limit(5, size_t{64} << 20);
-  Engine::CapturingLogSink log;
   MakeScripted("Hoarder",
                "local M = {} function M:Start() hoard = {} "
                "for i = 1, 1e9 do hoard[i] = string.rep('x', 1e5) .. i end end "
