@@ -90,7 +90,7 @@ int RunSim(const Args& args) {
             std::printf("step %lld hash %016llx\n", step, static_cast<unsigned long long>(hash));
           }
         },
-        [&](const WorldSnapshot& s) { replay->Snapshot(s); });
+        [&](long long step, const Engine::Engine& e) { replay->Snapshot(step, e); });
   };
   if (!tracePath.empty()) {
     // Waves are the level script's: their starts show in what it reports.
