@@ -70,7 +70,10 @@ int RunSim(const Args& args) {
   const double kStallSeconds = std::max(60.0, seconds);
   double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
-    if (!warm && Engine::Time::GameTime() >= warmAt) warm = mark();
+    if (!warm && Engine::Time::GameTime() >= warmAt) {
+      warm = mark();
+      for (auto& o : observers) o->OnWarmedUp();
+    }
     engine.Tick(frameDelta);
     for (auto& o : observers) o->OnFrame();
     for (auto& o : observers) finished = finished || o->Finished();

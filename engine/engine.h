@@ -90,6 +90,8 @@ class Engine {
   friend class SceneManager;
   enum Hook { kFixed = 0, kUpdate = 1, kLate = 2 };
   void Dispatch(Hook hook);
+  template <class Call>
+  void DispatchTo(Hook hook, const char* name, Call call);
   void Compact(Hook hook);
   void AddHooks(Behaviour* b);
   void RemoveHooks(Behaviour* b);
@@ -110,7 +112,14 @@ class Engine {
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Behaviour*> hooks_[3];
+  // What a pass calls, in the order the behaviours were enabled. Each entry
+  // carries what the pass checks, so a behaviour that is not started yet
+  // costs no visit to its object.
+  struct HookEntry {
+    Behaviour* behaviour;  // null: removed, waiting for the list to be compacted
+    bool started;
+  };
+  std::vector<HookEntry> hooks_[3];
   bool hooksDirty_[3] = {false, false, false};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack

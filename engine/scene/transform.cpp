@@ -200,8 +200,10 @@ void Transform::AdjustWatchCount(int delta) {
 void Transform::Moved() {
   if (!moveHandler_) return;
   if (watched_) moveHandler_(this);
-  for (Transform* c : children_)
-    if (c->watchedInSubtree_) c->Moved();
+  // Only children with something watched below them; none at all, most often.
+  if (watchedInSubtree_ > (watched_ ? 1 : 0))
+    for (Transform* c : children_)
+      if (c->watchedInSubtree_) c->Moved();
 }
 
 }  // namespace Varnok::Engine

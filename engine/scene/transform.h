@@ -65,6 +65,10 @@ class Transform final : public Component {
   static void SetMoveHandler(MoveHandler handler) { moveHandler_ = handler; }
   void SetMoveWatch(bool watch);
   bool IsMoveWatched() const { return watched_; }
+  // A value the watcher keeps with the transform, so a move reaches what it
+  // watches without a search (physics: its first collider's slot); -1 when unset.
+  int32_t MoveWatchKey() const { return moveWatchKey_; }
+  void SetMoveWatchKey(int32_t key) { moveWatchKey_ = key; }
 
  private:
   friend class SceneObject;
@@ -79,7 +83,8 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::One();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  int watchedInSubtree_ = 0;
+  int watchedInSubtree_ = 0;  // watched transforms here and below
+  int32_t moveWatchKey_ = -1;
   bool watched_ = false;
   static inline MoveHandler moveHandler_ = nullptr;
 };
