@@ -55,13 +55,14 @@ int RunSim(const Args& args) {
     double gameTime = 0;
     int64_t steps = 0;
     std::chrono::steady_clock::time_point wall;
+    double cpu = 0;
     std::optional<uint64_t> allocations;
   };
   std::optional<Mark> warm;
   const double warmAt = Engine::Time::GameTime() + warmUp - frameDelta * 0.5;
   auto mark = [] {
     return Mark{Engine::Time::GameTime(), Engine::Time::PhysicsStepCount(), std::chrono::steady_clock::now(),
-                HeapAllocationCount()};
+                ProcessorSeconds(), HeapAllocationCount()};
   };
   bool finished = false;
   // A scene that stops game time (time scale 0) with nothing left to restart
@@ -107,6 +108,9 @@ int RunSim(const Args& args) {
     w.Add("physics steps", steps);
     w.Add("wall seconds", wallWarm);
     w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
+    const double cpu = last.cpu - warm->cpu;
+    w.Add("processor seconds", cpu);
+    w.Add("processor ms per simulated second", simulated > 0 ? cpu * 1000.0 / simulated : 0.0);
     if (warm->allocations && last.allocations) {
       const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
       w.Add("heap allocations", allocations);

@@ -257,7 +257,7 @@ void Engine::RemoveHooks(Behaviour* b) {
     if (i < 0) continue;
     hooks_[h][static_cast<size_t>(i)].behaviour = nullptr;
     b->hookIndex_[h] = -1;
-    hooksDirty_[h] = true;
+    ++hookGaps_[h];
   }
 }
 
@@ -270,12 +270,12 @@ void Engine::Compact(Hook hook) {
     list[out++] = list[i];
   }
   list.resize(out);
-  hooksDirty_[hook] = false;
+  hookGaps_[hook] = 0;
 }
 
 template <class Call>
 void Engine::DispatchTo(Hook hook, const char* name, Call call) {
-  if (hooksDirty_[hook]) Compact(hook);
+  if (hookGaps_[hook] > 0 && hookGaps_[hook] >= hooks_[hook].size() / 8) Compact(hook);
   auto& list = hooks_[hook];
   // Behaviours enabled during the pass wait for the next one.
   const size_t n = list.size();

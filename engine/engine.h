@@ -120,7 +120,10 @@ class Engine {
     bool started;
   };
   std::vector<HookEntry> hooks_[3];
-  bool hooksDirty_[3] = {false, false, false};
+  // Removed entries in each list. They are skipped, and squeezed out once
+  // they are an eighth of the list: compacting moves (and touches) every
+  // behaviour after the first gap, too much to do at every removal.
+  size_t hookGaps_[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
   // Bumped whenever a component leaves its object's list, so a walk over a

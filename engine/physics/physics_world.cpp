@@ -18,11 +18,13 @@ constexpr float kInvCell = 1.0f / PhysicsWorld::kCellSize;
 constexpr size_t kInitialBuckets = 1024;
 
 // Cells far outside any map are clamped so the arithmetic stays defined.
+// floor() by truncation: the same cell, without a call into the C library.
 int32_t CellOf(float v) {
-  float c = std::floor(v * kInvCell);
-  if (c < -1.0e9f) return -1000000000;
-  if (c > 1.0e9f) return 1000000000;
-  return static_cast<int32_t>(c);
+  float t = v * kInvCell;
+  if (!(t >= -1.0e9f)) return -1000000000;
+  if (t > 1.0e9f) return 1000000000;
+  auto c = static_cast<int32_t>(t);
+  return static_cast<float>(c) > t ? c - 1 : c;
 }
 
 bool Finite(const ShapeTests::Bounds& b) {

@@ -77,6 +77,20 @@ class Transform final : public Component {
   void Moved();
   void AdjustWatchCount(int delta);
   void DetachFromParent();
+  // A local value or the parent changed: cached world values of this
+  // transform and everything below it are out of date. shape: rotation,
+  // scale or parent, which the world scale also depends on.
+  void Touch(bool shape);
+  bool PoseUnchangedSince(uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->poseStamp_ > at) return false;
+    return true;
+  }
+  bool ShapeUnchangedSince(uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->shapeStamp_ > at) return false;
+    return true;
+  }
 
   Vector3 localPosition_;
   Quaternion localRotation_;
@@ -87,6 +101,22 @@ class Transform final : public Component {
   int32_t moveWatchKey_ = -1;
   bool watched_ = false;
   static inline MoveHandler moveHandler_ = nullptr;
+
+  // World position and scale, kept from the last time they were computed
+  // (by the same formulas, so a cached value is the value) until a change
+  // here or above. Changes are stamped from one clock; a cache is good while
+  // no stamp on the way to the root is later than it.
+  static inline uint64_t clock_ = 1;
+  uint64_t poseStamp_ = 0;
+  uint64_t shapeStamp_ = 0;
+  mutable uint64_t positionAt_ = 0;  // 0: not computed
+  mutable uint64_t scaleAt_ = 0;
+  mutable Vector3 cachedPosition_;
+  mutable Vector3 cachedScale_;
+  // No rotation, unit scale, no -0 in the position: mapping a point through
+  // this transform only adds the position (see TransformPoint).
+  bool pureTranslation_ = true;
+  bool plain_ = true;
 };
 
 }  // namespace Varnok::Engine
