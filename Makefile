@@ -3,7 +3,7 @@ PRESET ?= release
 TEST_PRESET ?= debug
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build bench clean
+.PHONY: demo play test deps build bench pack-scripts clean types-doc
 
 deps:
 	@./scripts/install-deps.sh
@@ -15,10 +15,23 @@ build: deps
 demo: build
 	./build/$(PRESET)/app/varnok sim scenes/level_demo --content content --seconds 120
 
+play: build
+	./build/$(PRESET)/app/varnok play scenes/level_demo --content content
+
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	@ctest --preset $(TEST_PRESET) -j $(JOBS)
+
+# Rewrites the committed script archive from content/scripts (the tests say
+# when it is stale).
+pack-scripts: build
+	./build/$(PRESET)/app/varnok pack-scripts content/scripts -o content/LuaRoot.bytes
+
+# docs/types.md, written from the types' field lists (a test fails while it is stale).
+types-doc: deps
+	@cmake --preset $(TEST_PRESET) >/dev/null
+	@cmake --build --preset $(TEST_PRESET) -j $(JOBS) --target types-doc
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "combat/battle_events.h"
 #include "logging/event_logger.h"
 #include "combat/health.h"
 #include "combat/timing.h"
@@ -94,6 +95,7 @@ void Buff::ApplyToUnit(Unit* source, Unit* unit, Buff* buff, float duration) {
   instance->remainingTime = duration;
   instance->applied_ = true;
   instance->GetSceneObject()->SetActive(true);
+  BattleEvents::BuffOn.Raise(unit, instance);
   instance->OnApply(source);
 }
 
@@ -114,6 +116,7 @@ Buff* Buff::FindBuff(Unit* unit, int type) {
 
 void Buff::RemoveSelf() {
   if (!applied_) return;
+  BattleEvents::BuffOff.Raise(unit.Get(), this);
   // A failing kind must not leave the buff stuck on the unit.
   try {
     OnRemove();
@@ -162,5 +165,14 @@ void Buff::FixedUpdate() {
 }
 
 void Buff::OnUnitDied(Unit*) { RemoveSelf(); }
+
+
+void Buff::HashState(Engine::StateHasher& h) const {
+  h.Add(GetBuffType());
+  h.Add(remainingTime);
+  h.AddObject(unit.Get());
+  h.AddObject(source.Get());
+  h.Add(applied_);
+}
 
 }  // namespace Varnok::Combat::Buffs

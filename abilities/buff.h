@@ -20,6 +20,7 @@ namespace Varnok::Combat::Buffs {
 class Buff : public Engine::Behaviour {
   VARNOK_OBJECT(Buff, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   // 0: the template's own identity is its type. In content the field is
   // "buffType", since "type" names the component's type there.
   int type = 0;

@@ -4,6 +4,7 @@
 
 #include "abilities/spell.h"
 #include "combat/actor.h"
+#include "combat/battle_events.h"
 #include "combat/timing.h"
 #include "combat/unit.h"
 #include "engine/core/time.h"
@@ -39,6 +40,7 @@ void Caster::Unregister(Abilities::AutoSpell* spell) {
 bool Caster::CastSpell(Abilities::Spell* spell) {
   if (!spell || !spell->CanCast()) return false;
   spell->PreCast();
+  BattleEvents::Cast.Raise(unit_.Get(), spell);
   if (spell->animationParam.completedPoint == 0.0f) {
     spell->Cast();
   } else if (Unit* u = unit_.Get()) {
@@ -82,6 +84,12 @@ void Caster::OnDestroy() {
   // The actor may still hold a cast's callback into this caster.
   if (Unit* u = unit_.Get())
     if (Actor* actor = u->GetActor()) actor->ForgetCallback(AnimationCallback(this, &Caster::OnAnimationEvent));
+}
+
+
+void Caster::HashState(Engine::StateHasher& h) const {
+  h.Add(lastPollTime_);
+  h.Add(static_cast<uint64_t>(spells_.size()));
 }
 
 }  // namespace Varnok::Combat::Components

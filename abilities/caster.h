@@ -18,6 +18,7 @@ namespace Varnok::Combat::Components {
 class Caster : public Engine::Behaviour {
   VARNOK_OBJECT(Caster, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   float pollInterval = 0;  // seconds between polls; 0: no automatic casting
 
   // Inserted before the first spell of strictly greater priority.

@@ -64,4 +64,20 @@ void Poison::OnUpdate() {
   h->SetLife(std::max(h->GetLife() - d, kMinLife));
 }
 
+
+void Bleed::HashState(Engine::StateHasher& h) const {
+  Buff::HashState(h);
+  h.Add(dot.nextDamageTime);
+}
+
+void Burn::HashState(Engine::StateHasher& h) const {
+  Buff::HashState(h);
+  h.Add(dot.nextDamageTime);
+}
+
+void Poison::HashState(Engine::StateHasher& h) const {
+  Buff::HashState(h);
+  h.Add(dot.nextDamageTime);
+}
+
 }  // namespace Varnok::Combat::Buffs

@@ -36,6 +36,7 @@ struct DamageOverTime {
 class Bleed : public Buff {
   VARNOK_OBJECT(Bleed, Buff)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   DamageOverTime dot;
 
   template <class V>
@@ -52,6 +53,7 @@ class Bleed : public Buff {
 class Burn : public Buff {
   VARNOK_OBJECT(Burn, Buff)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   DamageOverTime dot;
 
   template <class V>
@@ -68,6 +70,7 @@ class Burn : public Buff {
 class Poison : public Buff {
   VARNOK_OBJECT(Poison, Buff)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   static constexpr float kMinLife = 1;
   DamageOverTime dot;
 

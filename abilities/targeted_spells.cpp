@@ -5,6 +5,7 @@
 #include "combat/actor.h"
 #include "combat/unit.h"
 #include "engine/core/type_impl.h"
+#include "engine/scene/transform.h"
 
 namespace Varnok::Combat::Abilities {
 

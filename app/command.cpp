@@ -22,6 +22,17 @@ std::string Args::Get(const std::string& name, const std::string& fallback) cons
   return it == values_.end() ? fallback : it->second;
 }
 
+std::vector<std::string> Args::GetList(const std::string& name) const {
+  std::vector<std::string> out;
+  auto it = values_.find(name);
+  if (it == values_.end() || it->second.empty()) return out;
+  size_t start = 0;
+  for (size_t end; (end = it->second.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(it->second.substr(start, end - start));
+  out.push_back(it->second.substr(start));
+  return out;
+}
+
 double Args::GetDouble(const std::string& name, double fallback) const {
   auto it = values_.find(name);
   if (it == values_.end()) return fallback;

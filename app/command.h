@@ -14,7 +14,7 @@
 namespace Varnok::App {
 
 struct OptionDefinition {
-  enum Kind { kPositional, kValue, kFlag };
+  enum Kind { kPositional, kValue, kFlag, kPositionalList };
   Kind kind;
   std::string name;  // "SCENE", "--seconds"
   std::string help;
@@ -25,6 +25,10 @@ struct OptionDefinition {
 
 inline OptionDefinition Positional(std::string name, std::string help, bool required = true) {
   return {OptionDefinition::kPositional, std::move(name), std::move(help), "", required, ""};
+}
+// Any number of positional values; Args::GetList reads them.
+inline OptionDefinition Positionals(std::string name, std::string help) {
+  return {OptionDefinition::kPositionalList, std::move(name), std::move(help), "", false, ""};
 }
 inline OptionDefinition Option(std::string name, std::string help, std::string defaultValue = "", std::string shortName = "") {
   return {OptionDefinition::kValue, std::move(name), std::move(help), std::move(defaultValue), false, std::move(shortName)};
@@ -41,6 +45,8 @@ class Args {
   double GetDouble(const std::string& name, double fallback) const;
   long long GetInt(const std::string& name, long long fallback) const;
   bool GetFlag(const std::string& name) const { return Has(name) && Get(name) == "1"; }
+  // The values of a Positionals option, in order.
+  std::vector<std::string> GetList(const std::string& name) const;
   std::map<std::string, std::string> values_;
   std::vector<std::string> settingOverrides;  // global --set KEY=VALUE
 };

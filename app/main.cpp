@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     CLI::App* sub;
     std::map<std::string, std::string> values;
     std::map<std::string, bool> flags;
+    std::map<std::string, std::vector<std::string>> lists;
   };
   std::vector<std::unique_ptr<Bound>> bound;
   for (const CommandDefinition& def : Command::All()) {
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
       if (o.kind == OptionDefinition::kFlag) {
         b->flags[o.name] = false;
         b->sub->add_flag(o.name, b->flags[o.name], o.help);
+        continue;
+      }
+      if (o.kind == OptionDefinition::kPositionalList) {
+        b->sub->add_option(o.name, b->lists[o.name], o.help);
         continue;
       }
       std::string names = o.shortName.empty() ? o.name : o.shortName + "," + o.name;
@@ -60,6 +65,11 @@ int main(int argc, char** argv) {
     for (const OptionDefinition& o : b->def->options) {
       if (o.kind == OptionDefinition::kFlag) {
         if (b->flags[o.name]) args.values_[o.name] = "1";
+      } else if (o.kind == OptionDefinition::kPositionalList) {
+        // One value a line (Args::GetList).
+        std::string joined;
+        for (const std::string& v : b->lists[o.name]) joined += (joined.empty() ? "" : "\n") + v;
+        if (!b->lists[o.name].empty()) args.values_[o.name] = joined;
       } else if (b->sub->count(o.name) > 0 || !o.defaultValue.empty()) {
         args.values_[o.name] = b->values[o.name];
       }

@@ -1,7 +1,9 @@
 // varnok map SCENE -o map.svg: load a level scene, build its map meshes and
 // draw them as an SVG picture: region bodies and borders as their
 // triangles, roads, each lane's waypoints with its start, and the nodes with
-// their widths, with a legend. With --json, the polygons and meshes as JSON.
+// their widths, with a legend; with --navmesh, the navigation mesh's
+// polygons over them, coloured by area. With --json, the polygons and meshes
+// as JSON.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,10 +15,12 @@
 
 #include "app/command.h"
 #include "app/map_json.h"
+#include "app/map_navmesh.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/data/catalog.h"
 #include "engine/engine.h"
+#include "engine/navigation/navigation.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/scene_object.h"
 #include "geometry/node.h"
@@ -96,6 +100,8 @@ void WriteOutput(const std::string& output, const std::string& text) {
 int RunMap(const Args& args) {
   std::string scene = args.Get("SCENE");
   bool asJson = args.GetFlag("--json");
+  bool navmesh = args.GetFlag("--navmesh");
+  if (asJson && navmesh) throw UsageError{"--navmesh draws the picture: it does not go with --json"};
   std::string output = args.Get("--output", asJson ? "-" : "map.svg");
   std::vector<float> lanes = ParseLanes(args.Get("--lanes", "-0.5,0,0.5"));
   double width = args.GetDouble("--width", 1200);
@@ -161,6 +167,11 @@ int RunMap(const Args& args) {
     box.Add(p.x - n->width, p.y - n->width);
     box.Add(p.x + n->width, p.y + n->width);
   }
+  const Engine::NavMesh* mesh = navmesh ? Engine::Navigation::Current() : nullptr;
+  if (navmesh && !mesh) throw std::runtime_error("scene '" + scene + "' has no navigation mesh (no NavigationData)");
+  if (mesh)
+    for (const auto& p : mesh->GetPolygons())
+      for (const auto& v : p.vertices) box.Add(v.x, v.z);
   if (box.Empty()) throw std::runtime_error("scene '" + scene + "' has no map geometry to draw");
 
   const double margin = 30, legendWidth = 260;
@@ -194,6 +205,11 @@ int RunMap(const Args& args) {
   for (const Layer& l : regionBorders) drawLayer(l);
   drawLayer(roadBodies);
   drawLayer(roadBorders);
+  NavMeshLayer navLayer;
+  if (mesh) {
+    navLayer = DrawNavMesh(*mesh, X, Y);
+    out(navLayer.svg);
+  }
 
   // Lanes: one colour per road, the start marked with a ring and the road's name.
   static const char* const kLaneColours[] = {"#d62728", "#1f77b4", "#9467bd", "#ff7f0e", "#2ca02c", "#e377c2"};
@@ -259,6 +275,7 @@ int RunMap(const Args& args) {
   swatch("#5a4a3a66", "#3a2a1a88", "region border band");
   swatch(roadBodies.fill, roadBodies.stroke, "road body");
   swatch(roadBorders.fill, roadBorders.stroke, "road border");
+  for (const NavMeshLayer::Entry& e : navLayer.legend) swatch(e.fill + "73", e.stroke, e.label);
   ly += 6;
   std::string laneList;
   for (float lane : lanes) laneList += fmt::format("{}{:g}", laneList.empty() ? "" : ", ", lane);
@@ -281,8 +298,9 @@ int RunMap(const Args& args) {
   out("</svg>\n");
 
   WriteOutput(output, svg);
-  std::printf("%s: %zu regions, %zu roads, %zu nodes, %d triangles -> %s\n", scene.c_str(), regions.size(), paths.size(),
-              nodes.size(), triangles, output.c_str());
+  std::string navSummary = mesh ? fmt::format(", {} navigation polygons", mesh->PolygonCount()) : "";
+  std::printf("%s: %zu regions, %zu roads, %zu nodes, %d triangles%s -> %s\n", scene.c_str(), regions.size(),
+              paths.size(), nodes.size(), triangles, navSummary.c_str(), output.c_str());
   return 0;
 }
 
@@ -292,6 +310,7 @@ Command map{{"map",
               Option("--output", "file to write, - for standard output (default map.svg; with --json, standard output)",
                      "", "-o"),
               Flag("--json", "write the regions' polygons and every region and road mesh as JSON instead"),
+              Flag("--navmesh", "draw the navigation mesh's polygons over the map, coloured by area"),
               Option("--content", "content directory", "content"),
               Option("--lanes", "lane offsets to draw, separated by commas", "-0.5,0,0.5"),
               Option("--width", "picture width in pixels", "1200")},

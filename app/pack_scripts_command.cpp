@@ -2,14 +2,13 @@
 // script archive format ("LuaRoot": gzip of a JSON array of {"Path",
 // "Content"}). Files ending ".lua.txt" are stored under their path, files
 // ending ".lua" under their path plus ".txt"; other files are skipped.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 
 #include "app/command.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 #include "scripting/script_archive.h"
 
@@ -17,24 +16,6 @@ namespace Varnok::App {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Written next to the target and renamed over it, so a reader (or another
-// build packing at the same time) never sees half an archive.
-void WriteAtomically(const fs::path& file, const std::string& bytes) {
-  fs::path tmp = file;
-  tmp += fmt::format(".tmp{0}", static_cast<long>(getpid()));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error(fmt::format("cannot write '{0}'", tmp.string()));
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error(fmt::format("cannot write '{0}'", file.string()));
-  }
-}
 
 int RunPackScripts(const Args& args) {
   fs::path dir = args.Get("DIR");
@@ -50,7 +31,9 @@ int RunPackScripts(const Args& args) {
     throw Engine::ContentError(e.what());
   }
   std::string bytes = Lua::WriteScriptArchive(scripts);
-  WriteAtomically(output, bytes);
+  // A reader (or another build packing at the same time) never sees half an archive.
+  std::string error;
+  if (!Engine::WriteFileAtomically(output, bytes, &error)) throw std::runtime_error(error);
 
   for (const std::string& s : skipped) std::fprintf(stderr, "varnok pack-scripts: skipped %s (not a Lua script)\n", s.c_str());
   for (std::string_view needed : {"binding/startup.lua.txt", "printerr.lua.txt"}) {

@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/settings.h"
 #include "engine/data/catalog.h"
+#include "engine/data/content_cache.h"
 
 namespace Varnok::App {
 
@@ -35,6 +36,12 @@ void RegisterAllTypes() { RegisterSubsystemTypes(); }
 std::unique_ptr<Engine::Catalog> OpenContent(const std::string& dir) {
   auto catalog = std::make_unique<Engine::Catalog>(dir);
   Engine::Catalog::SetCurrent(catalog.get());
+  return catalog;
+}
+
+std::unique_ptr<Engine::Catalog> OpenClientContent(const std::string& dir) {
+  auto catalog = OpenContent(dir);
+  Engine::ContentCache(Engine::ContentCache::DirectoryFromSettings()).ApplyTo(*catalog);
   return catalog;
 }
 

@@ -19,5 +19,8 @@ void RegisterAllTypes();
 
 // Opens the content directory and makes it the current catalog.
 std::unique_ptr<Engine::Catalog> OpenContent(const std::string& dir);
+// The same, with the downloaded content of the content cache over it (what a
+// signed-in client plays): the client commands use this one.
+std::unique_ptr<Engine::Catalog> OpenClientContent(const std::string& dir);
 
 }  // namespace Varnok::App

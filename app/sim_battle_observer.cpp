@@ -44,7 +44,7 @@ class BattleObserver final : public SimObserver {
     }
     // Physics steps times the units present at each (corpses included).
     battle.Add("unit steps", unitSteps_);
-    if (warmed_) battle.Section("after warm-up").Add("unit steps", unitSteps_ - warmUnitSteps_);
+    if (warmed_) report.Section("after warm-up").Add("unit steps", unitSteps_ - warmUnitSteps_);
     battle.Add("decided", std::string(tally_.IsDecided() ? "yes" : "no"));
   }
 

@@ -1,123 +1,117 @@
 // varnok sim SCENE: load a scene, run it headless at full speed, print a summary.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <optional>
 #include <fmt/format.h>
+#include <memory>
+#include <nlohmann/json.hpp>
 
+#include "app/battle_trace.h"
 #include "app/command.h"
-#include "app/process_figures.h"
-#include "app/runtime.h"
-#include "app/sim_report.h"
+#include "app/replay_file.h"
+#include "app/sim_run.h"
+#include "app/world_hash_log.h"
+#include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/data/assets.h"
-#include "engine/data/catalog.h"
 #include "engine/engine.h"
-#include "scripting/lua_script_loader.h"
+#include "scripting/level_result.h"
 
 namespace Varnok::App {
 namespace {
 
+// The summary as JSON without the figures of the machine: what two runs of
+// the same battle agree on.
+std::string BattleFigures(const SimReport& report) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(report.Json());
+  for (auto it = j.begin(); it != j.end();) it = IsMachineFigure(it.key()) ? j.erase(it) : std::next(it);
+  return j.dump();
+}
+
+constexpr long long kRecordHashEvery = 10;
+constexpr long long kRecordSnapshotEvery = 10;  // hash points
+
 int RunSim(const Args& args) {
-  std::string scene = args.Get("SCENE");
-  double seconds = args.GetDouble("--seconds", 60.0);
-  long long seed = args.GetInt("--seed", 1);
-  bool json = args.GetFlag("--json");
-  if (!(seconds > 0.0)) throw UsageError{"--seconds must be positive"};
-  if (seed < 0) throw UsageError{"--seed must not be negative"};
-  double warmUp = args.GetDouble("--warm-up", 2.0);
-  if (!(warmUp >= 0.0)) throw UsageError{"--warm-up must not be negative"};
+  SimOptions options;
+  options.scene = args.Get("SCENE");
+  options.content = args.Get("--content", "content");
+  options.seconds = args.GetDouble("--seconds", 60.0);
+  options.seed = args.GetInt("--seed", 1);
+  options.frameDelta = args.GetDouble("--frame-delta", 0.0);
+  if (args.Has("--frame-delta") && !(options.frameDelta > 0.0)) throw UsageError{"--frame-delta must be positive"};
+  options.warmUp = args.GetDouble("--warm-up", 2.0);
+  options.inputFile = args.Get("--input");
+  const bool json = args.GetFlag("--json");
+  const std::string recordPath = args.Get("--record");
+  long long hashEvery = args.GetInt("--hash-every", 0);
+  if (hashEvery < 0) throw UsageError{"--hash-every must not be negative"};
   Engine::Log::SetConsole(true, args.GetFlag("--verbose") ? Engine::LogLevel::Debug : Engine::LogLevel::Warning);
+  Engine::ContainedFailures::SetEcho(args.GetFlag("--verbose"));
 
-  RegisterAllTypes();
-  Engine::EngineOptions options = Engine::EngineOptions::FromSettings();
-  double frameDelta = args.GetDouble("--frame-delta", options.fixedStep);
-  if (!(frameDelta > 0.0)) throw UsageError{"--frame-delta must be positive"};
-  Engine::Engine engine(options);
-  Engine::Random::Engine().Seed(static_cast<uint64_t>(seed));
-  auto catalog = OpenContent(args.Get("--content", "content"));
-  // Script components run their scripts as the scene loads: the archive they
-  // require modules from must be there first.
-  if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
+  const std::string tracePath = args.Get("--trace");
+  const std::string traceUnit = args.Get("--trace-unit");
+  if (!traceUnit.empty() && tracePath.empty()) throw UsageError{"--trace-unit narrows a trace: give --trace FILE too"};
 
-  Engine::SceneManager::LoadSceneNow(scene);
-  std::vector<std::unique_ptr<SimObserver>> observers;
-  for (auto& make : SimObserverFactory::All()) observers.push_back(make());
-  for (auto& o : observers) o->OnSceneLoaded();
-
-  auto wallStart = std::chrono::steady_clock::now();
-  // Half a frame of slack: float step sums fall a hair short of round numbers.
-  double end = Engine::Time::GameTime() + seconds - frameDelta * 0.5;
-  // The steady part of the run: pools, lists and caches have grown by then.
-  struct Mark {
-    double gameTime = 0;
-    int64_t steps = 0;
-    std::chrono::steady_clock::time_point wall;
-    double cpu = 0;
-    std::optional<uint64_t> allocations;
+  std::unique_ptr<BattleTrace> trace;
+  long long wavesTraced = 0;
+  std::unique_ptr<ReplayWriter> replay;
+  std::vector<std::pair<long long, uint64_t>> hashes;
+  std::unique_ptr<WorldHashLog> hashLog;
+  SimHooks hooks;
+  hooks.started = [&](Engine::Engine& engine) {
+    if (!tracePath.empty()) {
+      trace = std::make_unique<BattleTrace>(tracePath, traceUnit);
+      trace->SpawnLoadedScenes();
+    }
+    const bool print = hashEvery > 0;
+    if (!recordPath.empty()) {
+      ReplayHeader h;
+      h.version = VARNOK_VERSION;
+      h.build = BuildDigest();
+      h.scene = options.scene;
+      h.contentDigest = ContentDigest(options.content);
+      h.seed = options.seed;
+      h.fixedStep = engine.Options().fixedStep;
+      h.frameDelta = options.frameDelta == 0.0 ? h.fixedStep : options.frameDelta;
+      h.seconds = options.seconds;
+      h.hashEvery = hashEvery > 0 ? hashEvery : kRecordHashEvery;
+      h.snapshotEvery = kRecordSnapshotEvery;
+      h.settings = args.settingOverrides;
+      if (!options.inputFile.empty()) h.input = ReadTextFile(options.inputFile);
+      replay = std::make_unique<ReplayWriter>(recordPath, h);
+      hashEvery = h.hashEvery;
+    }
+    if (hashEvery == 0) return;
+    hashLog = std::make_unique<WorldHashLog>(
+        engine, hashEvery, replay ? kRecordSnapshotEvery : 0,
+        [&, print](long long step, uint64_t hash) {
+          if (replay) replay->Hash(step, hash);
+          if (!print) return;
+          if (json) {
+            hashes.emplace_back(step, hash);
+          } else {
+            std::printf("step %lld hash %016llx\n", step, static_cast<unsigned long long>(hash));
+          }
+        },
+        [&](const WorldSnapshot& s) { replay->Snapshot(s); });
   };
-  std::optional<Mark> warm;
-  const double warmAt = Engine::Time::GameTime() + warmUp - frameDelta * 0.5;
-  auto mark = [] {
-    return Mark{Engine::Time::GameTime(), Engine::Time::PhysicsStepCount(), std::chrono::steady_clock::now(),
-                ProcessorSeconds(), HeapAllocationCount()};
+  if (!tracePath.empty()) {
+    // Waves are the level script's: their starts show in what it reports.
+    hooks.frame = [&] {
+      if (auto level = Lua::ReadLevelResult())
+        while (wavesTraced < level->waves) trace->WaveStarted(++wavesTraced);
+      return false;
+    };
+  }
+  hooks.report = [&](SimReport& report) {
+    hashLog.reset();
+    trace.reset();
+    if (hashes.empty()) return;
+    SimReport& section = report.Section("hashes");
+    for (auto [step, hash] : hashes) section.Add(std::to_string(step), fmt::format("{:016x}", hash));
   };
-  bool finished = false;
-  // A scene that stops game time (time scale 0) with nothing left to restart
-  // it would run forever headless: a minute of frames without game time (or
-  // the run's length, when longer) ends the run.
-  const double kStallSeconds = std::max(60.0, seconds);
-  double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
-  while (Engine::Time::GameTime() < end && !finished) {
-    if (!warm && Engine::Time::GameTime() >= warmAt) {
-      warm = mark();
-      for (auto& o : observers) o->OnWarmedUp();
-    }
-    engine.Tick(frameDelta);
-    for (auto& o : observers) o->OnFrame();
-    for (auto& o : observers) finished = finished || o->Finished();
-    if (Engine::Time::GameTime() > lastGameTime) {
-      lastGameTime = Engine::Time::GameTime();
-      stalledSince = Engine::Time::UnscaledTime();
-    } else if (Engine::Time::UnscaledTime() - stalledSince >= kStallSeconds) {
-      Engine::Log::Warning(fmt::format("game time stood still for {} s of frames (time scale {}); the run ends here",
-                                       kStallSeconds, Engine::Time::TimeScale()));
-      break;
-    }
+  SimReport report = RunSimulation(options, hooks);
+  if (replay) {
+    replay->End(report.GetInt("physics steps"), BattleFigures(report));
+    replay.reset();
   }
-  const Mark last = mark();
-  double wall = std::chrono::duration<double>(last.wall - wallStart).count();
-
-  SimReport report;
-  report.Add("scene", scene);
-  report.Add("seed", seed);
-  report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
-  report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
-  report.Add("simulated seconds", Engine::Time::GameTime());
-  report.Add("wall seconds", wall);
-  report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
-  report.Add("peak memory MB", static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0));
-  if (warm && last.steps > warm->steps) {
-    SimReport& w = report.Section("after warm-up");
-    const double simulated = last.gameTime - warm->gameTime;
-    const double wallWarm = std::chrono::duration<double>(last.wall - warm->wall).count();
-    const auto steps = static_cast<long long>(last.steps - warm->steps);
-    w.Add("from second", warm->gameTime);
-    w.Add("physics steps", steps);
-    w.Add("wall seconds", wallWarm);
-    w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
-    const double cpu = last.cpu - warm->cpu;
-    w.Add("processor seconds", cpu);
-    w.Add("processor ms per simulated second", simulated > 0 ? cpu * 1000.0 / simulated : 0.0);
-    if (warm->allocations && last.allocations) {
-      const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
-      w.Add("heap allocations", allocations);
-      w.Add("heap allocations per step", static_cast<double>(allocations) / static_cast<double>(steps));
-    }
-  }
-  for (auto& o : observers) o->Report(report);
   if (json) {
     std::printf("%s\n", report.Json().c_str());
   } else {
@@ -133,12 +127,19 @@ Command sim{{"sim",
               Option("--seconds", "simulated seconds to run at most (a battle that is decided ends sooner)", "60"),
               Option("--seed", "seed of the engine's random generator", "1"),
               Option("--frame-delta", "seconds of one frame (default: the physics step)"),
+              Option("--hash-every", "print the world hash after every N-th physics step (0: never)", "0"),
+              Option("--record", "write a replay of the run to FILE (hashes every --hash-every steps, 10 by default); "
+                                 "check it with 'varnok replay FILE'"),
+              Option("--input", "replay an input recording into the run"),
+              Option("--trace", "write the battle's events to FILE as JSON lines (spawn, cast, hit, miss, dodge, "
+                                "buff on/off, death, revival, projectile launch/land, wave start)"),
+              Option("--trace-unit", "trace only the events of units with this name"),
               Option("--warm-up",
                      "game seconds before the steady part of the run, whose cost is reported apart (heap allocations "
                      "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",
                      "2"),
               Flag("--json", "print the summary as one JSON object"),
-              Flag("--verbose", "print debug and info log lines too")},
+              Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
              RunSim}};
 
 }  // namespace

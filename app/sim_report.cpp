@@ -20,6 +20,13 @@ SimReport& SimReport::Section(std::string key) {
   return *s;
 }
 
+long long SimReport::GetInt(const std::string& key, long long fallback) const {
+  for (const Entry& e : entries_)
+    if (e.key == key)
+      if (auto* i = std::get_if<long long>(&e.value)) return *i;
+  return fallback;
+}
+
 std::string SimReport::Text(int indent) const {
   std::string out;
   std::string pad(static_cast<size_t>(indent) * 2, ' ');

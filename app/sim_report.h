@@ -16,6 +16,8 @@ class SimReport {
   void Add(std::string key, std::string value);
   // A nested section, kept in insertion order.
   SimReport& Section(std::string key);
+  // A whole-number entry at the top level; fallback when there is none.
+  long long GetInt(const std::string& key, long long fallback = 0) const;
 
   std::string Text(int indent = 0) const;
   std::string Json() const;
@@ -49,7 +51,10 @@ class SimObserver {
 struct SimObserverOrder {
   static constexpr int kBattle = 100;      // counts, deaths, damage by team
   static constexpr int kTowerKills = 110;  // kills per tower
+  static constexpr int kTroops = 120;      // barracks: troops deployed, respawned, rally moves
+  static constexpr int kTemplates = 130;   // figures per unit template
   static constexpr int kLevel = 200;       // what a level script reports
+  static constexpr int kFailures = 900;    // contained exceptions and script errors
   static constexpr int kLast = 1000;
 };
 

@@ -1,6 +1,7 @@
 #include "app/type_registration.h"
 
 #include "logging/register_types.h"
+#include "backend/login/register_types.h"
 #include "backend/register_types.h"
 #include "combat/register_types.h"
 #include "engine/register_types.h"
@@ -17,6 +18,7 @@ void RegisterSubsystemTypes() {
   Varnok3::RegisterLoggingTypes();
   Varnok3::RegisterBackendTypes();
   OrvoSdk::RegisterPlatformSdkTypes();
+  Varnok3::RegisterLoginTypes();
   RegisterUtilTypes();
   Lua::RegisterScriptingTypes();
   Geometry::RegisterGeometryTypes();

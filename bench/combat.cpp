@@ -14,6 +14,10 @@
 
 #include "abilities/search_utils.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/templates.h"
+#include "bench/support/timing.h"
+#include "combat/melee.h"
+#include "combat/mover.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/data_node.h"
@@ -30,12 +34,6 @@ using namespace Varnok;
 using nlohmann::json;
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 json Children() {
   json hit = {{"name", "Hit"},
@@ -87,15 +85,6 @@ json UnitTemplate(const std::string& team, const std::string& foe) {
           {"children", Children()}};
 }
 
-Engine::SceneObject* MakeTemplate(Engine::Engine& engine, const json& j) {
-  Engine::DataDocument doc = Engine::DataDocument::Parse(j.dump(), "(bench)");
-  Engine::ContentLoader loader(Engine::Catalog::Current());
-  Engine::SceneObject* root = loader.LoadPrefab(doc.Root(), "(bench)");
-  Engine::SceneObjectFactory::AddRoot(engine.AssetScene(), *root);
-  engine.MoveToScene(root, engine.AssetScene());
-  return root;
-}
-
 }  // namespace
 
 int main() {
@@ -108,8 +97,8 @@ int main() {
   Engine::Catalog::SetCurrent(&catalog);
   Engine::Random::Engine().Seed(2024);
 
-  Engine::SceneObject* guard = MakeTemplate(engine, UnitTemplate("ALLY", "ENEMY"));
-  Engine::SceneObject* raider = MakeTemplate(engine, UnitTemplate("ENEMY", "ALLY"));
+  Engine::SceneObject* guard = Bench::MakeTemplate(engine, UnitTemplate("ALLY", "ENEMY"));
+  Engine::SceneObject* raider = Bench::MakeTemplate(engine, UnitTemplate("ENEMY", "ALLY"));
   const int kLanes = 100, kPerLane = 10;
   std::vector<Combat::Unit*> units;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -153,13 +142,13 @@ int main() {
 
   const int kSteps = 1000;
   uint64_t allocations = 0;
-  double t0 = Seconds();
+  double t0 = Bench::ThreadCpuSeconds();
   {
     Bench::AllocationScope scope;
     tick(kSteps);
     allocations = scope.Count();
   }
-  double elapsed = Seconds() - t0;
+  double elapsed = Bench::ThreadCpuSeconds() - t0;
   census("after measuring (30 s):");
   std::printf("cost per unit per physics step: %.1f ns (%.3f ms per step, frame = one step)\n",
               elapsed / kSteps / static_cast<double>(units.size()) * 1e9, elapsed / kSteps * 1e3);
@@ -169,14 +158,14 @@ int main() {
   tick(1500);  // 70 s: every column has arrived and fought
   census("after 70 s:");
   const int kSteady = 500;
-  double t1 = Seconds();
+  double t1 = Bench::ThreadCpuSeconds();
   uint64_t steady = 0;
   {
     Bench::AllocationScope scope;
     tick(kSteady);
     steady = scope.Count();
   }
-  double steadyElapsed = Seconds() - t1;
+  double steadyElapsed = Bench::ThreadCpuSeconds() - t1;
   std::printf("steady state: %.1f ns per unit per step; heap allocations per physics step: %.3f (%llu in %d steps; target 0)\n",
               steadyElapsed / kSteady / static_cast<double>(units.size()) * 1e9, static_cast<double>(steady) / kSteady,
               static_cast<unsigned long long>(steady), kSteady);
@@ -186,7 +175,7 @@ int main() {
   auto* melee = probe->GetMelee();
   const int kSearches = 20000;
   int found = 0;
-  double s0 = Seconds();
+  double s0 = Bench::ThreadCpuSeconds();
   uint64_t searchAllocations = 0;
   {
     Bench::AllocationScope scope;
@@ -196,7 +185,7 @@ int main() {
     }
     searchAllocations = scope.Count();
   }
-  double searchTime = Seconds() - s0;
+  double searchTime = Bench::ThreadCpuSeconds() - s0;
   std::printf("FindInRange: %.0f ns per search (radius 4, filter + sorter, %d hits); allocations: %llu in %d (target 0)\n",
               searchTime / kSearches * 1e9, found, static_cast<unsigned long long>(searchAllocations), kSearches);
   return 0;

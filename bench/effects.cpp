@@ -13,6 +13,8 @@
 
 #include "abilities/buff.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/templates.h"
+#include "bench/support/timing.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "effects/persistent_effect.h"
@@ -30,21 +32,6 @@ using namespace Varnok;
 using nlohmann::json;
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-Engine::SceneObject* MakeTemplate(Engine::Engine& engine, const json& j) {
-  Engine::DataDocument doc = Engine::DataDocument::Parse(j.dump(), "(bench)");
-  Engine::ContentLoader loader(Engine::Catalog::Current());
-  Engine::SceneObject* root = loader.LoadPrefab(doc.Root(), "(bench)");
-  Engine::SceneObjectFactory::AddRoot(engine.AssetScene(), *root);
-  engine.MoveToScene(root, engine.AssetScene());
-  return root;
-}
 
 json Hit(float amount) {
   return {{"type", "DealDamage"}, {"damage", {{"physicalDamage", {{"baseValue", amount}}}}}, {"ignoreMiss", true}};
@@ -68,10 +55,10 @@ struct Measure {
 
 template <class F>
 Measure Run(F&& f) {
-  double t0 = Seconds();
+  double t0 = Bench::ThreadCpuSeconds();
   Bench::AllocationScope scope;
   f();
-  return {Seconds() - t0, scope.Count()};
+  return {Bench::ThreadCpuSeconds() - t0, scope.Count()};
 }
 
 }  // namespace
@@ -94,7 +81,7 @@ int main() {
                    {"components",
                     {{{"type", "RegularUnit"}, {"team", "ENEMY"}, {"maxLife", {{"baseValue", 1e9}}}},
                      {{"type", "Health"}, {"perishTime", 2}}}}};
-  Engine::SceneObject* unitTemplate = MakeTemplate(engine, unitJson);
+  Engine::SceneObject* unitTemplate = Bench::MakeTemplate(engine, unitJson);
   const int kUnits = 1000;
   std::vector<Combat::Unit*> units;
   for (int i = 0; i < kUnits; ++i) {
@@ -109,7 +96,7 @@ int main() {
   Measure base = Run([&] { tick(kSteps); });
 
   // 1. A persistent copy per unit, firing a hit every step.
-  auto* pulse = MakeTemplate(engine, Persistent(0, 0.0f))->GetComponent<Combat::Effects::UnitPersistentEffect>();
+  auto* pulse = Bench::MakeTemplate(engine, Persistent(0, 0.0f))->GetComponent<Combat::Effects::UnitPersistentEffect>();
   for (Combat::Unit* u : units) Combat::Effects::UnitEffect::Create(pulse, u, u);
   tick(10);
   Measure firing = Run([&] { tick(kSteps); });
@@ -130,7 +117,7 @@ int main() {
   json burn = {{"name", "Burn"},
                {"components",
                 {{{"type", "Burn"}, {"interval", 0.1}, {"damage", {{"trueDamage", {{"baseValue", 1}}}}}}}}};
-  auto* burnTemplate = MakeTemplate(engine, burn)->GetComponent<Combat::Buffs::Buff>();
+  auto* burnTemplate = Bench::MakeTemplate(engine, burn)->GetComponent<Combat::Buffs::Buff>();
   for (Combat::Unit* u : units) Combat::Buffs::Buff::ApplyToUnit(u, u, burnTemplate, 1e6f);
   tick(10);
   Measure buffs = Run([&] { tick(kSteps); });
@@ -142,9 +129,9 @@ int main() {
 
   // 3. Pools: every step 100 one-hit persistent copies start and finish, and
   // 100 short slows start while older ones run out.
-  auto* once = MakeTemplate(engine, Persistent(1, 0.0f))->GetComponent<Combat::Effects::UnitPersistentEffect>();
+  auto* once = Bench::MakeTemplate(engine, Persistent(1, 0.0f))->GetComponent<Combat::Effects::UnitPersistentEffect>();
   json slow = {{"name", "Slow"}, {"components", {{{"type", "StatsBuff"}, {"moveSpeed", {{"scale", 0.5}}}}}}};
-  auto* slowTemplate = MakeTemplate(engine, slow)->GetComponent<Combat::Buffs::Buff>();
+  auto* slowTemplate = Bench::MakeTemplate(engine, slow)->GetComponent<Combat::Buffs::Buff>();
   int next = 0;
   auto churn = [&](int n) {
     for (int s = 0; s < n; ++s) {

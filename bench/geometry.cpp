@@ -1,7 +1,8 @@
 // Map geometry costs: a 50-node road's waypoints on the first request of a
 // lane (spline drawing and resampling) against the cached request every
 // mover makes (target: no allocation), and the outline of a 200-edge road
-// network. Prints per-call costs, their ratio and allocations per call.
+// network and its body mesh (outline with many holes: the touching test and
+// the bridges). Prints per-call costs, their ratio and allocations per call.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,10 @@
 #include "engine/scene/scene_object.h"
 #include "geometry/graph.h"
 #include "geometry/node.h"
+#include "engine/render/mesh_holder.h"
+#include "geometry/hole_joining.h"
 #include "geometry/path.h"
+#include "geometry/region_body.h"
 
 using namespace Varnok;
 using Engine::Vector2;
@@ -125,5 +129,22 @@ int main() {
   std::printf("road network, %zu edges (%zu outline points):\n", list.size(), outlinePoints);
   std::printf("  Draw         %10.2f ms  (%.0f allocations)\n", draw * 1e3,
               static_cast<double>(drawAllocs.Count()) / kDraws);
-  return sink == 0 ? 1 : 0;
+
+  // Its body mesh, and the part of it that checks whether rings touch.
+  auto polygons = *Geometry::GraphFactory().CreateGraph(list)->Draw(0.5f);
+  Engine::SceneObject* ground = Engine::SceneObject::Create("Streets");
+  auto* body = ground->AddComponent<Geometry::RegionBody>();
+  ground->AddComponent<Engine::MeshHolder>();
+  size_t holes = 0;
+  for (const auto& p : polygons) holes += p.holes.size();
+  t0 = Seconds();
+  for (int i = 0; i < kDraws; ++i) body->Render(polygons, 0.5f);
+  double mesh = (Seconds() - t0) / kDraws;
+  t0 = Seconds();
+  int touching = 0;
+  for (int i = 0; i < kDraws; ++i)
+    for (const auto& p : polygons) touching += Geometry::RingsTouch(p);
+  double touch = (Seconds() - t0) / kDraws;
+  std::printf("  body mesh    %10.2f ms  (%zu holes; touching test %.2f ms of it)\n", mesh * 1e3, holes, touch * 1e3);
+  return sink == 0 || touching < 0 ? 1 : 0;
 }

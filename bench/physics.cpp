@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
@@ -21,13 +22,6 @@
 using namespace Varnok::Engine;
 
 namespace {
-
-// CPU time of this thread: other work on a shared machine does not count.
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Scanned {
   const SceneObject* object;
@@ -92,23 +86,23 @@ int main() {
   uint64_t gridAllocs = 0;
   for (int run = 0; run < kRuns; ++run) {
     Varnok::Bench::AllocationScope allocs;
-    double t0 = Seconds();
+    double t0 = Varnok::Bench::ThreadCpuSeconds();
     for (int i = 0; i < kQueries; ++i) sink += Physics::OverlapSphere(centres[i], kRadius, mask, buffer);
-    grid = std::min(grid, (Seconds() - t0) / kQueries);
+    grid = std::min(grid, (Varnok::Bench::ThreadCpuSeconds() - t0) / kQueries);
     gridAllocs += allocs.Count();
-    t0 = Seconds();
+    t0 = Varnok::Bench::ThreadCpuSeconds();
     for (int i = 0; i < kBruteQueries; ++i)
       sink += BruteForce(scanned, centres[i], kRadius, mask, reference, Physics::kMaxOverlapResults);
-    brute = std::min(brute, (Seconds() - t0) / kBruteQueries);
+    brute = std::min(brute, (Varnok::Bench::ThreadCpuSeconds() - t0) / kBruteQueries);
   }
 
   // Moving every unit a little, as movers do each step.
   Varnok::Bench::AllocationScope moveAllocs;
-  double t0 = Seconds();
+  double t0 = Varnok::Bench::ThreadCpuSeconds();
   const int kMoveRounds = 20;
   for (int round = 0; round < kMoveRounds; ++round)
     for (KinematicBody* b : bodies) b->SetPosition(b->GetPosition() + Vector3{0.04f, 0, -0.03f});
-  double move = (Seconds() - t0) / (kMoveRounds * static_cast<double>(kColliders));
+  double move = (Varnok::Bench::ThreadCpuSeconds() - t0) / (kMoveRounds * static_cast<double>(kColliders));
 
   std::printf("colliders %d on a %.0f x %.0f map, query radius %.0f, %.1f colliders found per query\n", kColliders,
               kMap, kMap, kRadius, static_cast<double>(found) / 1000.0);

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/templates.h"
+#include "bench/support/timing.h"
+#include "combat/mover.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "effects/projectile.h"
@@ -34,21 +37,6 @@ using namespace Varnok;
 using nlohmann::json;
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-Engine::SceneObject* MakeTemplate(Engine::Engine& engine, const json& j) {
-  Engine::DataDocument doc = Engine::DataDocument::Parse(j.dump(), "(bench)");
-  Engine::ContentLoader loader(Engine::Catalog::Current());
-  Engine::SceneObject* root = loader.LoadPrefab(doc.Root(), "(bench)");
-  Engine::SceneObjectFactory::AddRoot(engine.AssetScene(), *root);
-  engine.MoveToScene(root, engine.AssetScene());
-  return root;
-}
 
 json Enemies() {
   return {{"type", "FilterExpression"},
@@ -118,7 +106,7 @@ Result Run(bool withShots) {
   cam->AddComponent<Engine::Camera>();
 
   // 1,000 walkers in 25 lanes of 40, each pacing two units up and down its lane.
-  Engine::SceneObject* walker = MakeTemplate(engine, Walker());
+  Engine::SceneObject* walker = Bench::MakeTemplate(engine, Walker());
   std::vector<Combat::Unit*> walkers;
   for (int lane = 0; lane < 25; ++lane)
     for (int i = 0; i < 40; ++i) {
@@ -152,10 +140,10 @@ Result Run(bool withShots) {
       {"orbital", {{"type", "OrbitalTrajectory"}, {"angularSpeed", 120}, {"duration", 2}, {"effectRange", 1}}, 20},
   };
   for (Kind& k : kinds)
-    k.shot = MakeTemplate(engine, Shot(k.name, k.trajectory))->GetComponent<Combat::Effects::Projectile>();
+    k.shot = Bench::MakeTemplate(engine, Shot(k.name, k.trajectory))->GetComponent<Combat::Effects::Projectile>();
 
   // 50 towers among the lanes; each aims at the walkers within 7 units.
-  Engine::SceneObject* towerTemplate = MakeTemplate(engine, Tower());
+  Engine::SceneObject* towerTemplate = Bench::MakeTemplate(engine, Tower());
   struct Source {
     Combat::Unit* unit;
     std::vector<Combat::Unit*> targets;
@@ -214,9 +202,9 @@ Result Run(bool withShots) {
   {
     Bench::AllocationScope scope;
     for (int b = 0; b < kBlocks; ++b) {
-      double t0 = Seconds();
+      double t0 = Bench::ThreadCpuSeconds();
       run(kBlock);
-      r.step = std::min(r.step, (Seconds() - t0) / kBlock);
+      r.step = std::min(r.step, (Bench::ThreadCpuSeconds() - t0) / kBlock);
     }
     r.allocations = scope.Count();
   }

@@ -252,9 +252,7 @@ int main(int argc, char** argv) {
     if (run.ok) {
       const json& s = run.summary;
       double cpu = Number(s, "after warm-up", "processor seconds");
-      double unitSteps = s.contains("battle") && s["battle"].contains("after warm-up")
-                             ? s["battle"]["after warm-up"]["unit steps"].get<double>()
-                             : -1;
+      double unitSteps = Number(s, "after warm-up", "unit steps");
       row.nsPerUnitStep = unitSteps > 0 ? cpu * 1e9 / unitSteps : -1;
       row.msPerSimSecond = Number(s, "after warm-up", "processor ms per simulated second");
       row.wallMsPerSimSecond = Number(s, "after warm-up", "wall ms per simulated second");

@@ -3,7 +3,10 @@
 //     the same interpreter that does the same lookup (aim: ratio <= 1.5),
 //     with the heap allocations of the steady state: two Object functions and
 //     API.Unit.GetLife, which finds the Health on a unit's object;
-//  2. LoadScripts of a 10 MB archive against zlib inflating the same bytes.
+//  2. LoadScripts of a 10 MB archive against zlib inflating the same bytes;
+//  3. script work in the scripts' interpreter, which runs without the JIT
+//     compiler and with the budget's count hook, against a plain LuaJIT
+//     state with the compiler on: what the execution budget costs.
 #include <lua.hpp>
 #include <zlib.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "combat/health.h"
 #include "combat/regular_unit.h"
 #include "engine/core/log.h"
@@ -32,19 +36,6 @@
 using namespace Varnok;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double BestSeconds(int trials, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < trials; ++i) {
-    auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 std::string ReadSource(const std::string& relative) {
   std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -189,8 +180,8 @@ int main() {
     bare.Run(calls);
     double bestApi = 1e30, bestBare = 1e30;
     for (int t = 0; t < trials; ++t) {
-      bestApi = std::min(bestApi, BestSeconds(1, [&] { api.Run(calls); }));
-      bestBare = std::min(bestBare, BestSeconds(1, [&] { bare.Run(calls); }));
+      bestApi = std::min(bestApi, Bench::BestSeconds(1, [&] { api.Run(calls); }));
+      bestBare = std::min(bestBare, Bench::BestSeconds(1, [&] { bare.Run(calls); }));
     }
     Bench::AllocationScope allocations;
     api.Run(calls);
@@ -205,19 +196,54 @@ int main() {
   size_t textBytes = 0;
   for (const auto& s : scripts) textBytes += s.Content.size();
   std::string buffer(Lua::GunzipAll(archive).size(), '\0');
-  double inflate = BestSeconds(5, [&] { InflateOnly(archive, buffer); });
-  double load = BestSeconds(5, [&] { Lua::LuaScriptLoader::LoadScripts(archive); });
-  double gunzip = BestSeconds(5, [&] { Lua::GunzipAll(archive); });
+  double inflate = Bench::BestSeconds(5, [&] { InflateOnly(archive, buffer); });
+  double load = Bench::BestSeconds(5, [&] { Lua::LuaScriptLoader::LoadScripts(archive); });
+  double gunzip = Bench::BestSeconds(5, [&] { Lua::GunzipAll(archive); });
   std::string text = Lua::GunzipAll(archive);
   struct Count final : Lua::ArchiveSink {
     size_t n = 0;
     void Add(std::string&&, std::string&&) override { ++n; }
   } sink;
-  double parse = BestSeconds(5, [&] { Lua::ParseArchiveJson(text, sink); });
+  double parse = Bench::BestSeconds(5, [&] { Lua::ParseArchiveJson(text, sink); });
   std::printf("\nLoadScripts of %zu scripts, %.1f MB of text, %.1f MB archive (best of 5)\n", scripts.size(),
               textBytes / 1048576.0, archive.size() / 1048576.0);
   std::printf("  zlib inflate alone   %7.2f ms\n  LoadScripts          %7.2f ms   ratio %.2f\n", inflate * 1e3, load * 1e3,
               load / inflate);
   std::printf("    of which: gunzip into a growing buffer %.2f ms, JSON reading %.2f ms\n", gunzip * 1e3, parse * 1e3);
+
+  // Level-script-like work: tables of records, string keys, arithmetic.
+  const char* kWork = R"lua(
+    local n = ...
+    local units, sum = {}, 0
+    for i = 1, n do
+      local u = units[i % 64 + 1]
+      if not u then u = { life = 100, name = "orc" .. (i % 64) } units[i % 64 + 1] = u end
+      u.life = u.life - (i % 7) * 0.5
+      if u.life <= 0 then u.life = 100 sum = sum + #u.name end
+    end
+    return sum)lua";
+  auto workIn = [&](lua_State* state) {
+    if (luaL_loadstring(state, kWork) != 0) throw std::runtime_error(lua_tostring(state, -1));
+    return luaL_ref(state, LUA_REGISTRYINDEX);
+  };
+  lua_State* plain = luaL_newstate();
+  luaL_openlibs(plain);
+  const int hostedWork = workIn(L), plainWork = workIn(plain);
+  const int iterations = 2000000;
+  auto run = [&](lua_State* state, int ref) {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
+    lua_pushinteger(state, iterations);
+    if (Lua::LuaState::ProtectedCall(state, 1, 0, 0) != 0) throw std::runtime_error(lua_tostring(state, -1));
+  };
+  double hosted = 1e30, jit = 1e30;
+  for (int t = 0; t < 7; ++t) {
+    hosted = std::min(hosted, Bench::BestSeconds(1, [&] { run(L, hostedWork); }));
+    jit = std::min(jit, Bench::BestSeconds(1, [&] { run(plain, plainWork); }));
+  }
+  lua_close(plain);
+  std::printf("\nScript work, %d iterations of a table-and-arithmetic loop (best of 7)\n", iterations);
+  std::printf("  scripts' interpreter (no JIT, budget hook) %6.1f ns/iteration\n"
+              "  plain LuaJIT with the compiler             %6.1f ns/iteration   ratio %.2f\n",
+              hosted / iterations * 1e9, jit / iterations * 1e9, hosted / jit);
   return 0;
 }

@@ -170,4 +170,16 @@ void Actor::AttachPlayer(Engine::AnimationPlayer* player) {
   animationPlayer_ = player;
 }
 
+
+void Actor::HashState(Engine::StateHasher& h) const {
+  h.Add(flipped_);
+  h.Add(tilt_);
+  h.Add(std::string_view(requestedAction_));
+  h.Add(requestedLoop_);
+  h.Add(currentPlayTime_);
+  h.Add(strikeTriggered_);
+  h.Add(isBlocking_);
+  h.Add(static_cast<bool>(eventCallback_));
+}
+
 }  // namespace Varnok::Combat::Components

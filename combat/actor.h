@@ -25,6 +25,7 @@ using AnimationCallback = Engine::Delegate<Engine::Ref<Engine::Object>, Animatio
 class Actor : public Engine::Behaviour {
   VARNOK_OBJECT(Actor, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   bool lockDirection = false;  // never turn or mirror the model
 
   void Play(const std::string& action, bool isLooping);

@@ -11,6 +11,16 @@
 namespace Varnok::Combat {
 
 class Unit;
+struct Damage;
+namespace Abilities {
+class Spell;
+}
+namespace Buffs {
+class Buff;
+}
+namespace Effects {
+class Projectile;
+}
 
 struct BattleEvents {
   // A unit woke (its Awake ran): it takes part from now on.
@@ -24,6 +34,26 @@ struct BattleEvents {
   static inline Engine::Event<Unit*, Unit*, float> Damaged;
   // (source, victim) before the source's KillEvent.
   static inline Engine::Event<Unit*, Unit*> Killed;
+  // (troop, respawn) before its barracks raises TroopSpawnedEvent; respawn
+  // when the troop fills a slot that had one before.
+  static inline Engine::Event<Unit*, bool> TroopDeployed;
+  // (barracks unit or null) a barracks' rally point was set.
+  static inline Engine::Event<Unit*> RallyPointMoved;
+  // (victim, source or null, the hit's damage before armor, amount dealt),
+  // as the hit lands, before life changes (and so before a death it causes).
+  static inline Engine::Event<Unit*, Unit*, const Damage&, float> Hit;
+  // (source, victim): the source missed; (victim, source or null): the victim dodged.
+  static inline Engine::Event<Unit*, Unit*> Missed;
+  static inline Engine::Event<Unit*, Unit*> Dodged;
+  // (caster, spell): a cast began (its price is paid).
+  static inline Engine::Event<Unit*, Abilities::Spell*> Cast;
+  // (unit, buff instance): a buff took effect on the unit / is leaving it.
+  static inline Engine::Event<Unit*, Buffs::Buff*> BuffOn;
+  static inline Engine::Event<Unit*, Buffs::Buff*> BuffOff;
+  // (projectile copy, source or null, target or null): it left / it arrived
+  // (a null target: it landed on the ground).
+  static inline Engine::Event<Effects::Projectile*, Unit*, Unit*> ProjectileLaunched;
+  static inline Engine::Event<Effects::Projectile*, Unit*, Unit*> ProjectileLanded;
 };
 
 }  // namespace Varnok::Combat

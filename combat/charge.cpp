@@ -36,4 +36,10 @@ void Charge::FixedUpdate() {
   RefilledEvent.Raise(this, added);
 }
 
+
+void Charge::HashState(Engine::StateHasher& h) const {
+  h.Add(charge);
+  h.Add(remainingTime_);
+}
+
 }  // namespace Varnok::Combat

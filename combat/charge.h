@@ -12,6 +12,7 @@ class Unit;
 class Charge : public Engine::Behaviour {
   VARNOK_OBJECT(Charge, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   int charge = 0;  // current stock; the serialised value is the starting stock
   int capacity = 0;
   int refillAmount = 0;

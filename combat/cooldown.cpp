@@ -43,4 +43,10 @@ void Cooldown::FixedUpdate() {
   }
 }
 
+
+void Cooldown::HashState(Engine::StateHasher& h) const {
+  h.Add(countingDown_);
+  h.Add(remainingTime_);
+}
+
 }  // namespace Varnok::Combat

@@ -12,6 +12,7 @@ class Unit;
 class Cooldown : public Engine::Behaviour {
   VARNOK_OBJECT(Cooldown, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   // At or below this cast speed a cooldown-gated spell cannot be cast.
   static constexpr float kCastSpeedCutoff = 0.01f;
 

@@ -13,9 +13,11 @@ struct DamageFloat {
   }
 };
 
+// How much of the source's NormalDamage and SpecialDamage stats one part of
+// a hit adds: normalWeight * NormalDamage + specialWeight * SpecialDamage.
 struct DamageMix {
-  float normalWeight = 0;
-  float specialWeight = 0;
+  float normalWeight = 0;   // share of the source's normalDamage stat
+  float specialWeight = 0;  // share of the source's specialDamage stat
   template <class V>
   void Fields(V& v) {
     v("normalWeight", normalWeight);

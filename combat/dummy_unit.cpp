@@ -1,6 +1,8 @@
 #include "combat/dummy_unit.h"
 
+#include "abilities/buff.h"
 #include "combat/states/dummy_state.h"
+#include "effects/effect.h"
 #include "engine/core/type_impl.h"
 
 namespace Varnok::Combat {

@@ -117,12 +117,14 @@ float Health::TakeDamage(Unit* source, const Damage& damage, bool canMiss, bool 
     if (source) {
       int r = random.Range(0, 100);
       if (source->GetMissChance() > static_cast<float>(r)) {
+        BattleEvents::Missed.Raise(source, victim);
         if (Health* sh = source->GetHealth()) sh->MissedEvent.Raise(victim);
         return 0.0f;
       }
     }
     int r = random.Range(0, 100);
     if (victim && victim->GetDodgeChance() > static_cast<float>(r)) {
+      BattleEvents::Dodged.Raise(victim, source);
       DodgedEvent.Raise(source);
       return 0.0f;
     }
@@ -130,9 +132,12 @@ float Health::TakeDamage(Unit* source, const Damage& damage, bool canMiss, bool 
   bool wasDead = isDead_;
   float amount = victim ? damage.Calculate(victim->GetPhysicalArmor(), victim->GetMagicalArmor())
                         : damage.Calculate(0.0f, 0.0f);
+  const bool shieldTakesAll = amount <= shield_ || shieldOnly;
+  if (shieldTakesAll) amount = std::min(shield_, amount);
+  // Before life changes, so that a trace reads the hit before the death.
+  BattleEvents::Hit.Raise(victim, source, damage, amount);
   float newShield;
-  if (amount <= shield_ || shieldOnly) {
-    amount = std::min(shield_, amount);
+  if (shieldTakesAll) {
     newShield = shield_ - amount;
   } else {
     SetLife(life_ - (amount - shield_));
@@ -184,6 +189,18 @@ void Health::FixedUpdate() {
   } else {
     Engine::Object::Destroy(GetSceneObject());
   }
+}
+
+
+void Health::HashState(Engine::StateHasher& h) const {
+  h.Add(life_);
+  h.Add(shield_);
+  h.Add(maxLife_);
+  h.Add(maxShield_);
+  h.Add(isDead_);
+  h.Add(isPerished_);
+  h.Add(reviving_);
+  h.Add(remainingTime_);
 }
 
 }  // namespace Varnok::Combat::Components

@@ -15,6 +15,7 @@ namespace Varnok::Combat::Components {
 class Health : public Engine::Behaviour {
   VARNOK_OBJECT(Health, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   // ---- serialised ----
   float perishTime = 0;     // seconds a dead unit stays before it perishes
   bool autoRevive = false;  // revive on perishing instead of being removed

@@ -109,4 +109,12 @@ void Melee::FixedUpdate() {
   if (found > 0) TargetFoundEvent.Raise(Utils::SearchUtils::results[0]);
 }
 
+
+void Melee::HashState(Engine::StateHasher& h) const {
+  h.AddObject(target_.Get());
+  h.Add(static_cast<uint64_t>(targetOf_.size()));
+  for (const auto& attacker : targetOf_) h.AddObject(attacker.Get());
+  h.Add(lastFindTime_);
+}
+
 }  // namespace Varnok::Combat::Components

@@ -23,6 +23,7 @@ namespace Varnok::Combat::Components {
 class Melee : public Engine::Behaviour {
   VARNOK_OBJECT(Melee, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   Melee();
   ~Melee() override;
 

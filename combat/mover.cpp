@@ -96,6 +96,12 @@ void Mover::RestoreWayPoints() {
   isUsingOriginWayPoints_ = false;
 }
 
+void Mover::SetWayPoints(std::span<const Engine::Vector2> points, int next) {
+  wayPoints.assign(points.begin(), points.end());
+  nextWayPoint = next;
+  isFinished_ = false;
+}
+
 void Mover::SetPositionNear(Vector3 pos) {
   float r = Engine::Random::Engine().Range(-1.0f, 1.0f);
   SetBodyPosition({pos.x, pos.y, pos.z + (targetOffset.y - kStopDistance) * r});
@@ -181,6 +187,24 @@ void Mover::FixedUpdate() {
   if (!isMoving_) StartWalking();
   if (actor) actor->LookAt(point);
   MoveStep(point);
+}
+
+
+void Mover::HashState(Engine::StateHasher& h) const {
+  h.Add(currentPosition_);
+  h.Add(targetPosition_);
+  // The path by its length and the waypoint walked to: a changed path shows
+  // there without hashing every point every step.
+  h.Add(static_cast<uint64_t>(wayPoints.size()));
+  h.Add(nextWayPoint);
+  if (IsValidIndex(nextWayPoint)) h.Add(wayPoints[static_cast<size_t>(nextWayPoint)]);
+  h.Add(inverse);
+  h.AddObject(target.Get());
+  h.Add(isMoving_);
+  h.Add(isFinished_);
+  h.Add(isUsingOriginWayPoints_);
+  h.Add(originNextWayPoint_);
+  h.Add(lastTrackTime_);
 }
 
 }  // namespace Varnok::Combat::Components

@@ -3,6 +3,7 @@
 // towards a tracked node (a melee opponent), at the unit's MoveSpeed. Keeps
 // the walk/idle animation in step and raises FinishedEvent when the path is
 // used up.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace Varnok::Combat::Components {
 class Mover : public Engine::Behaviour {
   VARNOK_OBJECT(Mover, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   static constexpr float kAirUnitHeight = 1.25f;
   static constexpr float kStopDistance = 0.01f;
 
@@ -52,6 +54,9 @@ class Mover : public Engine::Behaviour {
   }
   int GetOriginNextWayPoint() const { return isUsingOriginWayPoints_ ? originNextWayPoint_ : nextWayPoint; }
   bool IsUsingOriginWayPoints() const { return isUsingOriginWayPoints_; }
+  // Replaces the path and the index to walk to. The new path finishes (and
+  // raises FinishedEvent) even when the unit already stands at its end.
+  void SetWayPoints(std::span<const Engine::Vector2> points, int next = 0);
   void SetPositionNear(Engine::Vector3 pos);
   void MoveStep(Engine::Vector3 goal);
 

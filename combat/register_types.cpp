@@ -8,6 +8,7 @@
 #include "abilities/sorter_expression.h"
 #include "abilities/spell_buff_types.h"
 #include "abilities/spell.h"
+#include "abilities/troop_types.h"
 #include "combat/actor.h"
 #include "combat/charge.h"
 #include "combat/cooldown.h"
@@ -49,6 +50,7 @@ void RegisterBattleTypes() {
   Abilities::RegisterSpellAndBuffTypes();
   Effects::RegisterEffectTypes();
   Abilities::RegisterAttackAndTriggerTypes();
+  Abilities::RegisterTroopAndCommandTypes();
   Effects::RegisterLocationAndProjectileTypes();
 }
 

@@ -8,6 +8,7 @@
 #include "combat/states/engaged_state.h"
 #include "combat/states/melee_find_relay.h"
 #include "combat/states/moving_state.h"
+#include "effects/effect.h"
 #include "engine/core/type_impl.h"
 
 namespace Varnok::Combat {

@@ -115,4 +115,18 @@ void Unit::NotifyMoveFinished() {
   if (state_) MakeTransition(state_->HandleMoveFinished());
 }
 
+
+void Unit::HashState(Engine::StateHasher& h) const {
+  h.Add(GetTransform().GetPosition());
+  h.Add(team_);
+  h.Add(GetState());
+  ForEachStat([&h](const char*, const FloatAttribute& stat) { h.Add(stat.GetActualValue()); }, *this);
+  h.Add(damageDealt_);
+  h.Add(damageTaken_);
+  for (const auto& [type, buff] : buffs) {
+    h.Add(type);
+    h.AddObject(buff.Get());
+  }
+}
+
 }  // namespace Varnok::Combat

@@ -33,9 +33,11 @@ class Melee;
 class Mover;
 }  // namespace Components
 
+// An entry of a unit's named-effect table, which named effects (UnitNamedEffect
+// and its kin) look up by name on their source.
 struct NamedEffect {
-  std::string name;
-  Engine::Ref<Effects::Effect> effect;
+  std::string name;                     // the key named effects look up
+  Engine::Ref<Effects::Effect> effect;  // what they then fire
 
   template <class V>
   void Fields(V& v) {
@@ -47,26 +49,28 @@ struct NamedEffect {
 class Unit : public Engine::Behaviour {
   VARNOK_OBJECT(Unit, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   Unit();
   ~Unit() override;
 
   // ---- serialised ----
   std::vector<Engine::Ref<Buffs::Buff>> immunities;  // buff templates that cannot be applied
-  std::vector<NamedEffect> namedEffects;
-  FloatAttribute maxLife;
-  FloatAttribute lifeRegen;
-  FloatAttribute maxShield;
-  FloatAttribute shieldRegen;
-  FloatAttribute physicalArmor;
-  FloatAttribute magicalArmor;
-  FloatAttribute moveSpeed;
-  FloatAttribute castSpeed{1.0f};
-  FloatAttribute playSpeed{1.0f};
-  FloatAttribute baseRange;
-  FloatAttribute dodgeChance;
-  FloatAttribute missChance;
-  FloatAttribute normalDamage;
-  FloatAttribute specialDamage;
+  std::vector<NamedEffect> namedEffects;  // the named-effect table, by unique name
+  // The stats (docs/data-format.md, "Stats", says how they combine).
+  FloatAttribute maxLife;          // most life
+  FloatAttribute lifeRegen;        // life regained per second while alive
+  FloatAttribute maxShield;        // most shield
+  FloatAttribute shieldRegen;      // shield regained per second while alive
+  FloatAttribute physicalArmor;    // share of physical damage blocked (1: all of it)
+  FloatAttribute magicalArmor;     // share of magical damage blocked (1: all of it)
+  FloatAttribute moveSpeed;        // world units per second
+  FloatAttribute castSpeed{1.0f};  // rate at which cooldowns and charges run down
+  FloatAttribute playSpeed{1.0f};  // animation speed factor
+  FloatAttribute baseRange;        // attack and rally range
+  FloatAttribute dodgeChance;      // percent (0 to 100) chance to dodge a hit
+  FloatAttribute missChance;       // percent (0 to 100) chance that this unit's hits miss
+  FloatAttribute normalDamage;     // normal damage stat, mixed into hits by DamageMix weights
+  FloatAttribute specialDamage;    // special damage stat, mixed likewise
 
   // ---- run time ----
   std::map<int, Engine::Ref<Buffs::Buff>> buffs;  // by buff type
@@ -153,7 +157,7 @@ class Unit : public Engine::Behaviour {
   void SetCurrentState(States::UnitState* s) { state_ = s; }
 
  private:
-  Team team_ = Team::ALLY;
+  Team team_ = Team::ALLY;  // the side the unit fights on
   float damageDealt_ = 0;
   float damageTaken_ = 0;
   std::vector<std::unique_ptr<States::UnitState>> ownedStates_;
@@ -167,13 +171,3 @@ class Unit : public Engine::Behaviour {
 };
 
 }  // namespace Varnok::Combat
-
-// The components a unit refers to, complete for every user of Unit: its
-// references to them are checked when first used in a source.
-#include "abilities/buff.h"
-#include "abilities/caster.h"
-#include "combat/actor.h"
-#include "combat/health.h"
-#include "combat/melee.h"
-#include "combat/mover.h"
-#include "effects/effect.h"

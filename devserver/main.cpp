@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "backend/crypto/crypto_constants.h"
+#include "devserver/content_service.h"
 #include "devserver/options.h"
 #include "devserver/rpc_service.h"
 #include "devserver/sdk_service.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   }
 
   ServiceConfig config;
+  std::unique_ptr<ContentService> contentService;
   try {
     Varnok::Engine::Log::SetConsole(true, Varnok::Engine::LogLevel::Warning);
     if (!options.settingsFile.empty()) Varnok::Engine::Settings::LoadFile(options.settingsFile);
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
     config.patchVersion = options.patchVersion;
     config.serverVersion = options.serverVersion;
     config.clockOffset = options.clockOffset;
+    if (options.contentRoot.empty() && std::filesystem::is_directory("content")) options.contentRoot = "content";
+    if (!options.contentRoot.empty()) contentService = std::make_unique<ContentService>(options.contentRoot);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "varnok-devserver: %s\n", e.what());
     return 2;
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
     sdkConfig.allowance = options.sdkAllowance;
     SdkService sdk(store, sdkConfig);
     Server server(options, service, sdk);
+    if (contentService) server.ServeContent(*contentService);
     int port = server.Bind();
     if (port < 0) {
       std::fprintf(stderr, "varnok-devserver: cannot listen on 127.0.0.1:%d\n", options.port);

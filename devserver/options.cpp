@@ -31,6 +31,10 @@ Usage: varnok-devserver [flags]
                        ":memory:" keeps nothing after exit)
   --content DIR        directory with game_config.json and player_data.json,
                        the texts a login returns (default content/backend)
+  --content-root DIR   directory served as the content catalogue: GET
+                       /content/catalogue lists every file with its size and
+                       SHA-256 (made at start), GET /content/files/<path>
+                       serves one (default: content, when it exists)
   --settings FILE      the client's settings file; its "backend" section holds
                        the cipher secrets (default: the development defaults)
   --min-version X.Y    oldest client version served: another major version is
@@ -41,8 +45,9 @@ Usage: varnok-devserver [flags]
   --store-url URL      value of "X-Varnok-Store-Url" (default this server's
                        /store page)
   --clock-offset S     seconds added to the clock the server reports
-  --inspect            serve GET /dev/players/<id>, GET /dev/requests and
-                       GET /dev/sdk (unsealed JSON, for tests)
+  --inspect            serve GET /dev/players/<id>, GET /dev/requests,
+                       GET /dev/content and GET /dev/sdk (unsealed JSON, for
+                       tests)
   --quiet              no request lines on standard error
   --help               this text
 
@@ -74,6 +79,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--port") o.port = Number<int>(flag, value(), 0, 65535);
     else if (flag == "--db") o.database = value();
     else if (flag == "--content") o.contentDir = value();
+    else if (flag == "--content-root") o.contentRoot = value();
     else if (flag == "--settings") o.settingsFile = value();
     else if (flag == "--min-version") o.minVersion = value();
     else if (flag == "--patch-version") o.patchVersion = value();

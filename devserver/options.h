@@ -10,6 +10,8 @@ struct Options {
   int port = 8780;  // 0: any free port (printed at start)
   std::string database = "varnok-devserver.sqlite";
   std::string contentDir = "content/backend";
+  // Served as the content catalogue; empty: "content" when it exists.
+  std::string contentRoot;
   std::string settingsFile;  // the client's settings file, for the cipher secrets
   std::string minVersion = "3.1";
   std::string patchVersion;

@@ -9,9 +9,10 @@
 #include <deque>
 
 #include "backend/crypto/crypto.h"
-#include "backend/crypto/gzip.h"
+#include "engine/core/gzip.h"
 #include "backend/http/backend_settings.h"
 #include "backend/protocol/messages.h"
+#include "devserver/content_service.h"
 #include "devserver/rpc_service.h"
 #include "devserver/sdk_service.h"
 #include "devserver/store.h"
@@ -106,7 +107,7 @@ struct Server::Impl {
   void Sealed(httplib::Response& res, const std::string& text, bool corrupt, Record& record) {
     Bytes payload = Varnok3::ToBytes(text);
     if (payload.size() > kCompressAbove) {
-      payload = Varnok3::Gzip::Compress(payload);
+      payload = Varnok::Engine::Gzip::Compress(payload);
       res.set_header("X-Varnok-Gzip", "True");
     }
     std::optional<Bytes> sealed = Varnok3::Crypto::Encrypt(payload);
@@ -168,7 +169,7 @@ struct Server::Impl {
     const bool corrupt = n <= corruptUntil;
 
     std::optional<Bytes> plain = Varnok3::Crypto::Decrypt(req.body);
-    if (plain && record.gzip) plain = Varnok3::Gzip::Decompress(*plain);
+    if (plain && record.gzip) plain = Varnok::Engine::Gzip::Decompress(*plain);
     if (!plain) return refuse(400, "the request body could not be opened");
     record.plainBytes = plain->size();
     std::string text = Varnok3::AsText(*plain);
@@ -286,6 +287,8 @@ Server::Server(const Options& options, RpcService& service, SdkService& sdk)
 }
 
 Server::~Server() = default;
+
+void Server::ServeContent(ContentService& content) { content.AddRoutes(impl_->http, impl_->options.inspect); }
 
 int Server::Bind() {
   if (impl_->options.port == 0) {

@@ -14,6 +14,7 @@
 
 namespace Varnok::DevServer {
 
+class ContentService;
 class RpcService;
 class SdkService;
 
@@ -21,6 +22,8 @@ class Server {
  public:
   Server(const Options& options, RpcService& service, SdkService& sdk);
   ~Server();
+  // Serves the content catalogue and its files too (before Run).
+  void ServeContent(ContentService& content);
   // Binds 127.0.0.1 at the option's port; returns the port, or -1.
   int Bind();
   // Serves until Stop().

@@ -5,25 +5,14 @@
 
 namespace Varnok::Combat::Effects {
 
-VARNOK_DEFINE_TYPE(UnitChanceEffect)
-VARNOK_DEFINE_TYPE(LocationChanceEffect)
-VARNOK_DEFINE_TYPE(SimpleChanceEffect)
-
 int DrawChance() { return Engine::Random::Engine().Range(0, 100) + 1; }
 
-void UnitChanceEffect::Create(Unit* source, Unit* target) {
+template <class E>
+void ChanceEffect<E>::Fire(Unit* source, typename EffectKind<E>::Aim aim) {
   int i = ChanceEntryFor(effects, DrawChance());
-  if (i >= 0) UnitEffect::Create(effects[static_cast<size_t>(i)].effect.Get(), source, target);
-}
-
-void LocationChanceEffect::Create(Unit* source, Engine::Vector3 target) {
-  int i = ChanceEntryFor(effects, DrawChance());
-  if (i >= 0) LocationEffect::Create(effects[static_cast<size_t>(i)].effect.Get(), source, target);
-}
-
-void SimpleChanceEffect::Create(Unit* source) {
-  int i = ChanceEntryFor(effects, DrawChance());
-  if (i >= 0) SimpleEffect::Create(effects[static_cast<size_t>(i)].effect.Get(), source);
+  if (i >= 0) EffectKind<E>::Fire(effects[static_cast<size_t>(i)].effect.Get(), source, aim);
 }
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_DEFINE_COMPOSITE_KINDS(ChanceEffect, ChanceEffect)

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/simple_effect.h"
-#include "engine/core/ref.h"
+#include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -26,13 +25,13 @@ int ChanceEntryFor(const List& entries, int k) {
 // A uniform draw from 1 to 100 from the engine's generator.
 int DrawChance();
 
-class UnitChanceEffect : public UnitEffect {
-  VARNOK_OBJECT(UnitChanceEffect, UnitEffect)
+template <class E>
+class ChanceEffect : public KindEffect<ChanceEffect<E>, E> {
+  VARNOK_OBJECT(ChanceEffect, E)
  public:
-  using UnitEffect::Create;
   struct WeightedEffect {
     int32_t weight = 0;
-    Engine::Ref<UnitEffect> effect;
+    Engine::Ref<E> effect;
     template <class V>
     void Fields(V& v) {
       v("weight", weight);
@@ -41,55 +40,7 @@ class UnitChanceEffect : public UnitEffect {
   };
   std::vector<WeightedEffect> effects;
 
-  void Create(Unit* source, Unit* target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effects", effects);
-  }
-};
-
-class LocationChanceEffect : public LocationEffect {
-  VARNOK_OBJECT(LocationChanceEffect, LocationEffect)
- public:
-  using LocationEffect::Create;
-  struct WeightedEffect {
-    int32_t weight = 0;
-    Engine::Ref<LocationEffect> effect;
-    template <class V>
-    void Fields(V& v) {
-      v("weight", weight);
-      v("effect", effect);
-    }
-  };
-  std::vector<WeightedEffect> effects;
-
-  void Create(Unit* source, Engine::Vector3 target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effects", effects);
-  }
-};
-
-class SimpleChanceEffect : public SimpleEffect {
-  VARNOK_OBJECT(SimpleChanceEffect, SimpleEffect)
- public:
-  using SimpleEffect::Create;
-  struct WeightedEffect {
-    int32_t weight = 0;
-    Engine::Ref<SimpleEffect> effect;
-    template <class V>
-    void Fields(V& v) {
-      v("weight", weight);
-      v("effect", effect);
-    }
-  };
-  std::vector<WeightedEffect> effects;
-
-  void Create(Unit* source) override;
+  void Fire(Unit* source, typename EffectKind<E>::Aim aim);
 
   template <class V>
   void Fields(V& v) {
@@ -99,3 +50,5 @@ class SimpleChanceEffect : public SimpleEffect {
 };
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_COMPOSITE_KINDS(ChanceEffect, ChanceEffect)

@@ -59,4 +59,12 @@ void Dash::FixedUpdate() {
   }
 }
 
+
+void Dash::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(sourceUnit.Get());
+  h.Add(endPosition);
+  h.Add(remainingTime);
+}
+
 }  // namespace Varnok::Combat::Effects

@@ -8,6 +8,7 @@ namespace Varnok::Combat::Effects {
 class Dash : public LocationEffect {
   VARNOK_OBJECT(Dash, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
 
   float speed = 10;

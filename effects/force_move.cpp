@@ -71,4 +71,12 @@ void ForceMove::FixedUpdate() {
   }
 }
 
+
+void ForceMove::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(targetUnit.Get());
+  h.Add(endPosition);
+  h.Add(remainingTime);
+}
+
 }  // namespace Varnok::Combat::Effects

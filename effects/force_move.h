@@ -13,6 +13,7 @@ namespace Varnok::Combat::Effects {
 class ForceMove : public UnitEffect {
   VARNOK_OBJECT(ForceMove, UnitEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using UnitEffect::Create;
   static constexpr float kMinDistance = 0.5f;
   float duration = 0;

@@ -4,22 +4,13 @@
 
 namespace Varnok::Combat::Effects {
 
-VARNOK_DEFINE_TYPE(UnitGroupEffect)
-VARNOK_DEFINE_TYPE(LocationGroupEffect)
-VARNOK_DEFINE_TYPE(SimpleGroupEffect)
-
 // By index: the list is template data and never changes, but a child may
 // destroy objects, and the loop must not hold iterators across that.
-void UnitGroupEffect::Create(Unit* source, Unit* target) {
-  for (size_t i = 0; i < effects.size(); ++i) UnitEffect::Create(effects[i].Get(), source, target);
-}
-
-void LocationGroupEffect::Create(Unit* source, Engine::Vector3 target) {
-  for (size_t i = 0; i < effects.size(); ++i) LocationEffect::Create(effects[i].Get(), source, target);
-}
-
-void SimpleGroupEffect::Create(Unit* source) {
-  for (size_t i = 0; i < effects.size(); ++i) SimpleEffect::Create(effects[i].Get(), source);
+template <class E>
+void GroupEffect<E>::Fire(Unit* source, typename EffectKind<E>::Aim aim) {
+  for (size_t i = 0; i < effects.size(); ++i) EffectKind<E>::Fire(effects[i].Get(), source, aim);
 }
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_DEFINE_COMPOSITE_KINDS(GroupEffect, GroupEffect)

@@ -4,48 +4,17 @@
 // and the next one still fires.
 #include <vector>
 
-#include "effects/simple_effect.h"
-#include "engine/core/ref.h"
+#include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
 
-class UnitGroupEffect : public UnitEffect {
-  VARNOK_OBJECT(UnitGroupEffect, UnitEffect)
+template <class E>
+class GroupEffect : public KindEffect<GroupEffect<E>, E> {
+  VARNOK_OBJECT(GroupEffect, E)
  public:
-  using UnitEffect::Create;
-  std::vector<Engine::Ref<UnitEffect>> effects;
+  std::vector<Engine::Ref<E>> effects;
 
-  void Create(Unit* source, Unit* target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effects", effects);
-  }
-};
-
-class LocationGroupEffect : public LocationEffect {
-  VARNOK_OBJECT(LocationGroupEffect, LocationEffect)
- public:
-  using LocationEffect::Create;
-  std::vector<Engine::Ref<LocationEffect>> effects;
-
-  void Create(Unit* source, Engine::Vector3 target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effects", effects);
-  }
-};
-
-class SimpleGroupEffect : public SimpleEffect {
-  VARNOK_OBJECT(SimpleGroupEffect, SimpleEffect)
- public:
-  using SimpleEffect::Create;
-  std::vector<Engine::Ref<SimpleEffect>> effects;
-
-  void Create(Unit* source) override;
+  void Fire(Unit* source, typename EffectKind<E>::Aim aim);
 
   template <class V>
   void Fields(V& v) {
@@ -55,3 +24,5 @@ class SimpleGroupEffect : public SimpleEffect {
 };
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_COMPOSITE_KINDS(GroupEffect, GroupEffect)

@@ -54,4 +54,10 @@ void Instantiate::FixedUpdate() {
   ReturnPooledCopy(original.Get(), this);
 }
 
+
+void Instantiate::HashState(Engine::StateHasher& h) const {
+  h.Add(countingDown);
+  h.Add(remainingTime);
+}
+
 }  // namespace Varnok::Combat::Effects

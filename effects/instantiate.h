@@ -11,6 +11,7 @@ namespace Varnok::Combat::Effects {
 class Instantiate : public LocationEffect {
   VARNOK_OBJECT(Instantiate, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
 
   float duration = 0;  // 0 or less: stays until removed by others

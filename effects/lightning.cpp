@@ -128,4 +128,14 @@ void Lightning::FixedUpdate() {
   Redraw();
 }
 
+
+void Lightning::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.AddObject(sourceUnit.Get());
+  h.AddObject(targetUnit.Get());
+  h.Add(sourceLocation);
+  h.Add(targetLocation);
+  h.Add(remainingTime);
+}
+
 }  // namespace Varnok::Combat::Effects

@@ -14,6 +14,7 @@ namespace Varnok::Combat::Effects {
 class Lightning : public LocationEffect {
   VARNOK_OBJECT(Lightning, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
   // Segments per bolt at most, whatever the distance and segmentLength.
   static constexpr int kMaxSegments = 256;

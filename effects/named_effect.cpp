@@ -5,10 +5,6 @@
 
 namespace Varnok::Combat::Effects {
 
-VARNOK_DEFINE_TYPE(UnitNamedEffect)
-VARNOK_DEFINE_TYPE(LocationNamedEffect)
-VARNOK_DEFINE_TYPE(SimpleNamedEffect)
-
 template <class T>
 T* FindNamedEffect(const Unit* source, const std::string& name) {
   if (!source) return nullptr;
@@ -23,16 +19,11 @@ template UnitEffect* FindNamedEffect<UnitEffect>(const Unit*, const std::string&
 template LocationEffect* FindNamedEffect<LocationEffect>(const Unit*, const std::string&);
 template SimpleEffect* FindNamedEffect<SimpleEffect>(const Unit*, const std::string&);
 
-void UnitNamedEffect::Create(Unit* source, Unit* target) {
-  UnitEffect::Create(FindNamedEffect<UnitEffect>(source, effectName), source, target);
-}
-
-void LocationNamedEffect::Create(Unit* source, Engine::Vector3 target) {
-  LocationEffect::Create(FindNamedEffect<LocationEffect>(source, effectName), source, target);
-}
-
-void SimpleNamedEffect::Create(Unit* source) {
-  SimpleEffect::Create(FindNamedEffect<SimpleEffect>(source, effectName), source);
+template <class E>
+void EffectByName<E>::Fire(Unit* source, typename EffectKind<E>::Aim aim) {
+  EffectKind<E>::Fire(FindNamedEffect<E>(source, effectName), source, aim);
 }
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_DEFINE_COMPOSITE_KINDS(EffectByName, NamedEffect)

@@ -5,7 +5,7 @@
 // source, for a name the source lacks, or for an effect of the wrong kind.
 #include <string>
 
-#include "effects/simple_effect.h"
+#include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -13,43 +13,13 @@ namespace Varnok::Combat::Effects {
 template <class T>
 T* FindNamedEffect(const Unit* source, const std::string& name);
 
-class UnitNamedEffect : public UnitEffect {
-  VARNOK_OBJECT(UnitNamedEffect, UnitEffect)
+template <class E>
+class EffectByName : public KindEffect<EffectByName<E>, E> {
+  VARNOK_OBJECT(EffectByName, E)
  public:
-  using UnitEffect::Create;
   std::string effectName;
 
-  void Create(Unit* source, Unit* target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effectName", effectName);
-  }
-};
-
-class LocationNamedEffect : public LocationEffect {
-  VARNOK_OBJECT(LocationNamedEffect, LocationEffect)
- public:
-  using LocationEffect::Create;
-  std::string effectName;
-
-  void Create(Unit* source, Engine::Vector3 target) override;
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("effectName", effectName);
-  }
-};
-
-class SimpleNamedEffect : public SimpleEffect {
-  VARNOK_OBJECT(SimpleNamedEffect, SimpleEffect)
- public:
-  using SimpleEffect::Create;
-  std::string effectName;
-
-  void Create(Unit* source) override;
+  void Fire(Unit* source, typename EffectKind<E>::Aim aim);
 
   template <class V>
   void Fields(V& v) {
@@ -59,3 +29,5 @@ class SimpleNamedEffect : public SimpleEffect {
 };
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_COMPOSITE_KINDS(EffectByName, NamedEffect)

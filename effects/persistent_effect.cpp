@@ -8,10 +8,6 @@
 
 namespace Varnok::Combat::Effects {
 
-VARNOK_DEFINE_TYPE(UnitPersistentEffect)
-VARNOK_DEFINE_TYPE(LocationPersistentEffect)
-VARNOK_DEFINE_TYPE(SimplePersistentEffect)
-
 namespace {
 
 // Only copies fired by a unit watch their source.
@@ -21,146 +17,81 @@ bool SourceStops(int32_t sourceId, const Engine::Ref<Unit>& source, bool destroy
   return !u || (destroyWhenDead && u->GetState() == States::StateType::DEAD);
 }
 
-int32_t IdOf(const Unit* u) { return u ? u->GetInstanceID() : 0; }
-
 // The simulation clock: the time of the current (or, between steps, the last)
 // physics step, so firings from per-frame code count from the same clock.
 double Now() { return Engine::Time::FixedTime(); }
 
-bool Due(double now, double mark) { return now + static_cast<double>(kTimeTolerance) >= mark; }
+}  // namespace
 
-// A copy of the template, set up by `setup`, then activated.
-template <class T, class Setup>
-void Launch(T* tmpl, Setup&& setup) {
-  T* copy = TakePooledCopy(tmpl);
+template <class E>
+void PersistentEffect<E>::Fire(Unit* source, typename Kind::Aim aim) {
+  PersistentEffect* copy = TakePooledCopy(this);
   if (!copy) return;
-  copy->original = tmpl;
-  setup(*copy);
+  copy->original = this;
+  copy->sourceUnit = source;
+  copy->sourceId = source ? source->GetInstanceID() : 0;
+  copy->target = aim;
+  copy->armed_ = true;
   copy->GetSceneObject()->SetActive(true);
 }
 
-}  // namespace
-
-// Counts in game time from the firing: the first child after `delay`, then
-// one every `interval`, `count` in all; the source's loss ends it early.
-struct PersistentClock {
-  template <class E>
-  static void Start(E& e) {
-    if (!e.armed_) return;  // the template itself, or a copy not fired yet
-    e.armed_ = false;
-    e.running_ = true;
-    e.nextCreateTime = Now() + e.delay;
-    e.remainingCount = e.count;
-  }
-  template <class E, class Fire>
-  static void Step(E& e, Fire&& fire) {
-    if (!e.running_) return;
-    if (SourceStops(e.sourceId, e.sourceUnit, e.destroyWhenDead)) {
-      e.Finish();
-      return;
-    }
-    double now = Now();
-    if (Due(now, e.nextCreateTime)) {
-      fire();
-      --e.remainingCount;
-      e.nextCreateTime = now + e.interval;
-      if (e.remainingCount == 0) e.Finish();
-    } else if (e.remainingCount == 0) {
-      e.Finish();
-    }
-  }
-  template <class E>
-  static void Finish(E& e) {
-    if (!e.running_) return;
-    e.running_ = false;
-    e.sourceUnit = nullptr;
-    ReturnPooledCopy(e.original.Get(), &e);
-  }
-};
-
-// ---- unit variant ----
-
-void UnitPersistentEffect::Create(Unit* source, Unit* target) {
-  Launch(this, [&](UnitPersistentEffect& c) {
-    c.sourceUnit = source;
-    c.sourceId = IdOf(source);
-    c.targetUnit = target;
-    c.armed_ = true;
-  });
-}
-
-void UnitPersistentEffect::OnEnable() {
+template <class E>
+void PersistentEffect<E>::OnEnable() {
   if (!armed_) return;  // the template itself, or a copy not fired yet
   armed_ = false;
   running_ = true;
-  currentPlayTime = 0;
-  nextCreateTime = delay;
   remainingCount = count;
+  RestartClock(delay);
 }
 
-void UnitPersistentEffect::FixedUpdate() {
+template <class E>
+void PersistentEffect<E>::RestartClock(float wait) {
+  if constexpr (kCountsPlayTime) {
+    currentPlayTime = 0;
+    nextCreateTime = wait;
+  } else {
+    nextCreateTime = Now() + wait;
+  }
+}
+
+template <class E>
+bool PersistentEffect<E>::Due() {
+  if constexpr (kCountsPlayTime) {
+    float dt = Engine::Time::DeltaTime();
+    if (const Unit* s = sourceUnit.Get(); s && scaledByPlaySpeed) dt *= s->GetPlaySpeed();
+    currentPlayTime += dt;
+    return Reached(currentPlayTime, static_cast<float>(nextCreateTime));
+  } else {
+    return Now() + static_cast<double>(kTimeTolerance) >= nextCreateTime;
+  }
+}
+
+template <class E>
+void PersistentEffect<E>::FixedUpdate() {
   if (!running_) return;
-  if (SourceStops(sourceId, sourceUnit, destroyWhenDead) || !targetUnit.Get()) {
+  if (SourceStops(sourceId, sourceUnit, destroyWhenDead) || Kind::Lost(target)) {
     Finish();
     return;
   }
-  float dt = Engine::Time::DeltaTime();
-  if (const Unit* s = sourceUnit.Get(); s && scaledByPlaySpeed) dt *= s->GetPlaySpeed();
-  currentPlayTime += dt;
-  if (Reached(currentPlayTime, nextCreateTime)) {
-    UnitEffect::Create(effect.Get(), sourceUnit.Get(), targetUnit.Get());
+  if (Due()) {
+    Kind::Fire(effect.Get(), sourceUnit.Get(), Kind::Resolve(target));
     --remainingCount;
-    currentPlayTime = 0;
-    nextCreateTime = interval;
+    RestartClock(interval);
     if (remainingCount == 0) Finish();
   } else if (remainingCount == 0) {
     Finish();
   }
 }
 
-void UnitPersistentEffect::Finish() {
+template <class E>
+void PersistentEffect<E>::Finish() {
   if (!running_) return;
   running_ = false;
   sourceUnit = nullptr;
-  targetUnit = nullptr;
+  target = {};
   ReturnPooledCopy(original.Get(), this);
 }
 
-// ---- location variant ----
-
-void LocationPersistentEffect::Create(Unit* source, Engine::Vector3 target) {
-  Launch(this, [&](LocationPersistentEffect& c) {
-    c.sourceUnit = source;
-    c.sourceId = IdOf(source);
-    c.targetLocation = target;
-    c.armed_ = true;
-  });
-}
-
-void LocationPersistentEffect::OnEnable() { PersistentClock::Start(*this); }
-
-void LocationPersistentEffect::FixedUpdate() {
-  PersistentClock::Step(*this, [this] { LocationEffect::Create(effect.Get(), sourceUnit.Get(), targetLocation); });
-}
-
-void LocationPersistentEffect::Finish() { PersistentClock::Finish(*this); }
-
-// ---- simple variant ----
-
-void SimplePersistentEffect::Create(Unit* source) {
-  Launch(this, [&](SimplePersistentEffect& c) {
-    c.sourceUnit = source;
-    c.sourceId = IdOf(source);
-    c.armed_ = true;
-  });
-}
-
-void SimplePersistentEffect::OnEnable() { PersistentClock::Start(*this); }
-
-void SimplePersistentEffect::FixedUpdate() {
-  PersistentClock::Step(*this, [this] { SimpleEffect::Create(effect.Get(), sourceUnit.Get()); });
-}
-
-void SimplePersistentEffect::Finish() { PersistentClock::Finish(*this); }
-
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_DEFINE_COMPOSITE_KINDS(PersistentEffect, PersistentEffect)

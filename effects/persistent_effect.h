@@ -2,38 +2,43 @@
 // Persistent effects: a pooled copy of the template fires the child effect
 // `count` times (0 or less: until stopped), the first after `delay` seconds
 // and then every `interval`, at most once per physics step. A copy fired by a
-// unit stops when that unit is destroyed, or dead with destroyWhenDead.
+// unit stops when that unit is destroyed, or dead with destroyWhenDead; the
+// unit kind also stops when its target is destroyed.
+//
+// The unit kind counts its own play time, step by step, at the source's play
+// speed (scaledByPlaySpeed); the location and simple kinds count on the
+// simulation clock.
 #include <cstdint>
+#include <type_traits>
 
-#include "effects/simple_effect.h"
-#include "engine/core/ref.h"
+#include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
 
-// The game-time countdown shared by the location and simple variants.
-struct PersistentClock;
-
-class UnitPersistentEffect : public UnitEffect {
-  VARNOK_OBJECT(UnitPersistentEffect, UnitEffect)
+template <class E>
+class PersistentEffect : public KindEffect<PersistentEffect<E>, E> {
+  VARNOK_OBJECT(PersistentEffect, E)
  public:
-  using UnitEffect::Create;
+  using Kind = EffectKind<E>;
+  static constexpr bool kCountsPlayTime = std::is_same_v<E, UnitEffect>;
+
   int32_t count = 0;
   float delay = 0;
   float interval = 0;
   bool destroyWhenDead = false;
-  Engine::Ref<UnitEffect> effect;
-  bool scaledByPlaySpeed = true;  // the clock runs at the source's play speed
+  Engine::Ref<E> effect;
+  bool scaledByPlaySpeed = true;  // play-time clock only: it runs at the source's play speed
 
   // ---- run time (copies) ----
-  Engine::Ref<UnitPersistentEffect> original;
+  Engine::Ref<PersistentEffect> original;
   Engine::Ref<Unit> sourceUnit;
   int32_t sourceId = 0;  // 0: fired without a source, which is then never watched
-  Engine::Ref<Unit> targetUnit;
-  float currentPlayTime = 0;
-  float nextCreateTime = 0;
+  typename Kind::HeldAim target{};
+  float currentPlayTime = 0;  // play-time clock: time since the last firing
+  double nextCreateTime = 0;  // play-time clock: the wait after the last firing; else when the next is due
   int32_t remainingCount = 0;
 
-  void Create(Unit* source, Unit* target) override;
+  void Fire(Unit* source, typename Kind::Aim aim);
   bool IsRunning() const { return running_; }
 
   template <class V>
@@ -44,7 +49,7 @@ class UnitPersistentEffect : public UnitEffect {
     v("interval", interval);
     v("destroyWhenDead", destroyWhenDead);
     v("effect", effect);
-    v("scaledByPlaySpeed", scaledByPlaySpeed);
+    if constexpr (kCountsPlayTime) v("scaledByPlaySpeed", scaledByPlaySpeed);
   }
 
  protected:
@@ -52,92 +57,13 @@ class UnitPersistentEffect : public UnitEffect {
   void FixedUpdate() override;
 
  private:
+  bool Due();                   // advances the play-time clock
+  void RestartClock(float wait);  // the next firing `wait` seconds from now
   void Finish();
   bool armed_ = false;    // set up by a firing, waiting for activation
   bool running_ = false;  // an active copy counting down
 };
 
-class LocationPersistentEffect : public LocationEffect {
-  VARNOK_OBJECT(LocationPersistentEffect, LocationEffect)
- public:
-  using LocationEffect::Create;
-  int32_t count = 0;
-  float delay = 0;
-  float interval = 0;
-  bool destroyWhenDead = false;
-  Engine::Ref<LocationEffect> effect;
-
-  // ---- run time (copies) ----
-  Engine::Ref<LocationPersistentEffect> original;
-  Engine::Ref<Unit> sourceUnit;
-  int32_t sourceId = 0;
-  Engine::Vector3 targetLocation;
-  double nextCreateTime = 0;  // on the simulation clock
-  int32_t remainingCount = 0;
-
-  void Create(Unit* source, Engine::Vector3 target) override;
-  bool IsRunning() const { return running_; }
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("count", count);
-    v("delay", delay);
-    v("interval", interval);
-    v("destroyWhenDead", destroyWhenDead);
-    v("effect", effect);
-  }
-
- protected:
-  void OnEnable() override;
-  void FixedUpdate() override;
-
- private:
-  friend struct PersistentClock;
-  void Finish();
-  bool armed_ = false;
-  bool running_ = false;
-};
-
-class SimplePersistentEffect : public SimpleEffect {
-  VARNOK_OBJECT(SimplePersistentEffect, SimpleEffect)
- public:
-  using SimpleEffect::Create;
-  int32_t count = 0;
-  float delay = 0;
-  float interval = 0;
-  bool destroyWhenDead = false;
-  Engine::Ref<SimpleEffect> effect;
-
-  // ---- run time (copies) ----
-  Engine::Ref<SimplePersistentEffect> original;
-  Engine::Ref<Unit> sourceUnit;
-  int32_t sourceId = 0;
-  double nextCreateTime = 0;
-  int32_t remainingCount = 0;
-
-  void Create(Unit* source) override;
-  bool IsRunning() const { return running_; }
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("count", count);
-    v("delay", delay);
-    v("interval", interval);
-    v("destroyWhenDead", destroyWhenDead);
-    v("effect", effect);
-  }
-
- protected:
-  void OnEnable() override;
-  void FixedUpdate() override;
-
- private:
-  friend struct PersistentClock;
-  void Finish();
-  bool armed_ = false;
-  bool running_ = false;
-};
-
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_COMPOSITE_KINDS(PersistentEffect, PersistentEffect)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/battle_events.h"
 #include "combat/unit.h"
 #include "effects/pooled_copy.h"
 #include "effects/trajectory.h"
@@ -81,6 +82,7 @@ Engine::Vector3 Projectile::GetSourcePosition() const {
 void Projectile::OnEnable() {
   if (!IsCopy()) return;
   inFlight_ = true;
+  BattleEvents::ProjectileLaunched.Raise(this, sourceUnit.Get(), targetUnit.Get());
   if (Trajectories::Trajectory* t = trajectory.Get())
     t->Launch(this, sourceUnit.Get(), targetUnit.Get(), targetLocation);
 }
@@ -91,6 +93,7 @@ void Projectile::OnDisable() {
 
 void Projectile::NotifyImpact(Unit* target) {
   Unit* source = sourceUnit.Get();
+  BattleEvents::ProjectileLanded.Raise(this, source, target);
   if (target) {
     UnitEffect::Create(effect.Get(), source, target);
     return;

@@ -176,4 +176,14 @@ void Teleport::OnDisable() {
   running_ = false;
 }
 
+
+void Teleport::HashState(Engine::StateHasher& h) const {
+  h.Add(running_);
+  h.Add(away_);
+  h.AddObject(sourceUnit.Get());
+  h.AddObject(targetUnit.Get());
+  h.Add(targetLocation);
+  h.Add(remainingTime);
+}
+
 }  // namespace Varnok::Combat::Effects

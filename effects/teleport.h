@@ -19,6 +19,7 @@ namespace Varnok::Combat::Effects {
 class Teleport : public LocationEffect {
   VARNOK_OBJECT(Teleport, LocationEffect)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   using LocationEffect::Create;
 
   // Shared by every teleport: scales speeds by 1/4096 while away.

@@ -8,196 +8,119 @@
 
 namespace Varnok::Combat::Effects {
 
-VARNOK_DEFINE_TYPE(UnitThrottleEffect)
-VARNOK_DEFINE_TYPE(LocationThrottleEffect)
-VARNOK_DEFINE_TYPE(SimpleThrottleEffect)
+namespace {
 
-// What the three variants share; each variant supplies how a held-back firing
-// is stored and fired.
-struct ThrottleOps {
-  // The template's copy for this source, made and activated on first use.
-  template <class T>
-  static T* CopyFor(T* tmpl, Unit* source) {
-    int32_t key = source ? source->GetInstanceID() : 0;
-    auto it = tmpl->instances.find(key);
-    if (it != tmpl->instances.end())
-      if (T* c = it->second.Get(); c && c->running_) return c;
-    T* copy = TakePooledCopy(tmpl);
-    if (!copy) return nullptr;
-    copy->original = tmpl;
-    copy->sourceUnit = source;
-    copy->sourceId = key;
-    copy->armed_ = true;
-    copy->GetSceneObject()->SetActive(true);
-    return copy->running_ ? copy : nullptr;
-  }
+// The simulation clock: the time of the current (or, between steps, the
+// last) physics step, whatever the frame time of the caller.
+double Now() { return Engine::Time::FixedTime(); }
 
-  template <class T>
-  static void Enabled(T& c) {
-    if (!c.armed_) return;  // the template itself, or a copy not fired yet
-    c.armed_ = false;
-    c.running_ = true;
-    c.lastCreateTime = kNever;
-    if (T* tmpl = c.original.Get()) tmpl->instances[c.sourceId] = &c;
-  }
+}  // namespace
 
-  template <class T>
-  static void Disabled(T& c) {
-    if (!c.running_) return;
-    c.running_ = false;
-    if (T* tmpl = c.original.Get()) {
-      auto it = tmpl->instances.find(c.sourceId);
-      if (it != tmpl->instances.end() && it->second.Get() == &c) tmpl->instances.erase(it);
-    }
-  }
+template <class E>
+void ThrottleEffect<E>::Fire(Unit* source, typename Kind::Aim aim) {
+  if (ThrottleEffect* copy = CopyFor(source)) copy->TryCreate(aim);
+}
 
-  // The simulation clock: the time of the current (or, between steps, the
-  // last) physics step, whatever the frame time of the caller.
-  static double Now() { return Engine::Time::FixedTime(); }
-
-  // False when the firing came too early (and was held back or dropped).
-  template <class T>
-  static bool MayFireNow(T& c) {
-    double now = Now();
-    if (!IntervalElapsed(now, c.lastCreateTime, c.interval)) return false;
-    c.lastCreateTime = now;
-    return true;
-  }
-
-  // A copy whose source is gone goes back to the pool.
-  template <class T, class Drop>
-  static bool Retired(T& c, Drop&& dropHeldBack) {
-    if (c.sourceId == 0 || c.sourceUnit.Get()) return false;
-    dropHeldBack();
-    c.sourceUnit = nullptr;
-    ReturnPooledCopy(c.original.Get(), &c);  // deactivation unregisters it
-    return true;
-  }
-
-  // Releases held-back firings, one per interval, catching up within the
-  // step. At most what was held at the start of the step is released, so a
-  // child that fires the same throttle again cannot keep the loop going.
-  template <class T, class HasHeld, class FireOldest>
-  static void Release(T& c, HasHeld&& hasHeld, size_t held, FireOldest&& fireOldest) {
-    double now = Now();
-    double dt = Engine::Time::FixedDeltaTime();
-    if (!hasHeld() || !IntervalElapsed(now, c.lastCreateTime, c.interval)) return;
-    double t = now;
-    for (size_t n = 0; n < held; ++n) {
-      c.lastCreateTime = t;
-      fireOldest();
-      if (!hasHeld() || !c.running_) return;
-      if (c.lastCreateTime + c.interval < now + dt) {
-        t = c.lastCreateTime + c.interval;
-      } else {
-        return;
-      }
-    }
-  }
-};
-
-// ---- unit variant ----
+// The template's copy for this source, made and activated on first use.
+template <class E>
+ThrottleEffect<E>* ThrottleEffect<E>::CopyFor(Unit* source) {
+  int32_t key = source ? source->GetInstanceID() : 0;
+  auto it = instances.find(key);
+  if (it != instances.end())
+    if (ThrottleEffect* c = it->second.Get(); c && c->running_) return c;
+  ThrottleEffect* copy = TakePooledCopy(this);
+  if (!copy) return nullptr;
+  copy->original = this;
+  copy->sourceUnit = source;
+  copy->sourceId = key;
+  copy->armed_ = true;
+  copy->GetSceneObject()->SetActive(true);
+  return copy->running_ ? copy : nullptr;
+}
 
 // While firings are held back a new one joins the queue behind them, and the
 // queue is served as in a step: otherwise a firing from a component that runs
 // before the copy in the step would take the slot of the oldest each interval
 // and the queue would never drain.
-
-void UnitThrottleEffect::Create(Unit* source, Unit* target) {
-  if (UnitThrottleEffect* copy = ThrottleOps::CopyFor(this, source)) copy->TryCreate(target);
-}
-
-void UnitThrottleEffect::TryCreate(Unit* target) {
+template <class E>
+void ThrottleEffect<E>::TryCreate(typename Kind::Aim aim) {
   if (isQueued && !targets.Empty()) {
-    targets.Push(Engine::Ref<Unit>(target));
+    targets.Push(aim);
     Release();
-  } else if (ThrottleOps::MayFireNow(*this)) {
-    UnitEffect::Create(effect.Get(), sourceUnit.Get(), target);
+  } else if (MayFireNow()) {
+    Kind::Fire(effect.Get(), sourceUnit.Get(), aim);
   } else if (isQueued) {
-    targets.Push(Engine::Ref<Unit>(target));
+    targets.Push(aim);
   }
 }
 
-void UnitThrottleEffect::OnEnable() { ThrottleOps::Enabled(*this); }
-void UnitThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
+template <class E>
+void ThrottleEffect<E>::OnEnable() {
+  if (!armed_) return;  // the template itself, or a copy not fired yet
+  armed_ = false;
+  running_ = true;
+  lastCreateTime = kNever;
+  if (ThrottleEffect* tmpl = original.Get()) tmpl->instances[sourceId] = this;
+}
 
-void UnitThrottleEffect::FixedUpdate() {
+template <class E>
+void ThrottleEffect<E>::OnDisable() {
   if (!running_) return;
-  if (ThrottleOps::Retired(*this, [this] { targets.Clear(); })) return;
-  Release();
-}
-
-void UnitThrottleEffect::Release() {
-  ThrottleOps::Release(
-      *this, [this] { return !targets.Empty(); }, targets.Size(),
-      [this] { UnitEffect::Create(effect.Get(), sourceUnit.Get(), targets.Pop().Get()); });
-}
-
-// ---- location variant ----
-
-void LocationThrottleEffect::Create(Unit* source, Engine::Vector3 target) {
-  if (LocationThrottleEffect* copy = ThrottleOps::CopyFor(this, source)) copy->TryCreate(target);
-}
-
-void LocationThrottleEffect::TryCreate(Engine::Vector3 target) {
-  if (isQueued && !targets.Empty()) {
-    targets.Push(target);
-    Release();
-  } else if (ThrottleOps::MayFireNow(*this)) {
-    LocationEffect::Create(effect.Get(), sourceUnit.Get(), target);
-  } else if (isQueued) {
-    targets.Push(target);
+  running_ = false;
+  if (ThrottleEffect* tmpl = original.Get()) {
+    auto it = tmpl->instances.find(sourceId);
+    if (it != tmpl->instances.end() && it->second.Get() == this) tmpl->instances.erase(it);
   }
 }
 
-void LocationThrottleEffect::OnEnable() { ThrottleOps::Enabled(*this); }
-void LocationThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
+// False when the firing came too early (and was held back or dropped).
+template <class E>
+bool ThrottleEffect<E>::MayFireNow() {
+  double now = Now();
+  if (!IntervalElapsed(now, lastCreateTime, interval)) return false;
+  lastCreateTime = now;
+  return true;
+}
 
-void LocationThrottleEffect::FixedUpdate() {
+// A copy whose source is gone goes back to the pool.
+template <class E>
+bool ThrottleEffect<E>::Retired() {
+  if (sourceId == 0 || sourceUnit.Get()) return false;
+  targets.Clear();
+  sourceUnit = nullptr;
+  ReturnPooledCopy(original.Get(), this);  // deactivation unregisters it
+  return true;
+}
+
+template <class E>
+void ThrottleEffect<E>::FixedUpdate() {
   if (!running_) return;
-  if (ThrottleOps::Retired(*this, [this] { targets.Clear(); })) return;
+  if (Retired()) return;
   Release();
 }
 
-void LocationThrottleEffect::Release() {
-  ThrottleOps::Release(
-      *this, [this] { return !targets.Empty(); }, targets.Size(),
-      [this] { LocationEffect::Create(effect.Get(), sourceUnit.Get(), targets.Pop()); });
-}
-
-// ---- simple variant ----
-
-void SimpleThrottleEffect::Create(Unit* source) {
-  if (SimpleThrottleEffect* copy = ThrottleOps::CopyFor(this, source)) copy->TryCreate();
-}
-
-void SimpleThrottleEffect::TryCreate() {
-  if (isQueued && remainingCount > 0) {
-    ++remainingCount;
-    Release();
-  } else if (ThrottleOps::MayFireNow(*this)) {
-    SimpleEffect::Create(effect.Get(), sourceUnit.Get());
-  } else if (isQueued) {
-    ++remainingCount;
+// Releases held-back firings, one per interval, catching up within the step.
+// At most what was held at the start of the step is released, so a child
+// that fires the same throttle again cannot keep the loop going.
+template <class E>
+void ThrottleEffect<E>::Release() {
+  double now = Now();
+  double dt = Engine::Time::FixedDeltaTime();
+  if (targets.Empty() || !IntervalElapsed(now, lastCreateTime, interval)) return;
+  size_t held = targets.Size();
+  double t = now;
+  for (size_t n = 0; n < held; ++n) {
+    lastCreateTime = t;
+    Kind::Fire(effect.Get(), sourceUnit.Get(), Kind::Resolve(targets.Pop()));
+    if (targets.Empty() || !running_) return;
+    if (lastCreateTime + interval < now + dt) {
+      t = lastCreateTime + interval;
+    } else {
+      return;
+    }
   }
-}
-
-void SimpleThrottleEffect::OnEnable() { ThrottleOps::Enabled(*this); }
-void SimpleThrottleEffect::OnDisable() { ThrottleOps::Disabled(*this); }
-
-void SimpleThrottleEffect::FixedUpdate() {
-  if (!running_) return;
-  if (ThrottleOps::Retired(*this, [this] { remainingCount = 0; })) return;
-  Release();
-}
-
-void SimpleThrottleEffect::Release() {
-  ThrottleOps::Release(
-      *this, [this] { return remainingCount > 0; }, static_cast<size_t>(remainingCount > 0 ? remainingCount : 0),
-      [this] {
-        --remainingCount;
-        SimpleEffect::Create(effect.Get(), sourceUnit.Get());
-      });
 }
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_DEFINE_COMPOSITE_KINDS(ThrottleEffect, ThrottleEffect)

@@ -8,15 +8,12 @@
 #include <map>
 #include <vector>
 
-#include "effects/simple_effect.h"
-#include "engine/core/ref.h"
+#include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
 
-struct ThrottleOps;
-
-// A first-in-first-out queue that keeps its storage once drained, so that a
-// steady flow of held-back firings allocates nothing.
+// A first-in-first-out queue of held-back aims that keeps its storage once
+// drained, so that a steady flow of held-back firings allocates nothing.
 template <class T>
 class HeldBack {
  public:
@@ -38,63 +35,43 @@ class HeldBack {
   size_t head_ = 0;
 };
 
-class UnitThrottleEffect : public UnitEffect {
-  VARNOK_OBJECT(UnitThrottleEffect, UnitEffect)
+// Held-back firings of a simple effect aim at nothing: a count is enough.
+template <>
+class HeldBack<NoAim> {
  public:
-  using UnitEffect::Create;
-  float interval = 0;
-  bool isQueued = false;
-  Engine::Ref<UnitEffect> effect;
-
-  // ---- run time ----
-  Engine::Ref<UnitThrottleEffect> original;
-  Engine::Ref<Unit> sourceUnit;
-  int32_t sourceId = 0;
-  double lastCreateTime = 0;
-  HeldBack<Engine::Ref<Unit>> targets;
-  std::map<int32_t, Engine::Ref<UnitThrottleEffect>> instances;  // on the template, by sourceId
-
-  void Create(Unit* source, Unit* target) override;
-  void TryCreate(Unit* target);
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("interval", interval);
-    v("isQueued", isQueued);
-    v("effect", effect);
+  bool Empty() const { return count_ == 0; }
+  size_t Size() const { return count_; }
+  void Push(NoAim) { ++count_; }
+  NoAim Pop() {
+    --count_;
+    return {};
   }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  void FixedUpdate() override;
+  void Clear() { count_ = 0; }
 
  private:
-  friend struct ThrottleOps;
-  void Release();  // held-back firings that are due, oldest first
-  bool armed_ = false;
-  bool running_ = false;
+  size_t count_ = 0;
 };
 
-class LocationThrottleEffect : public LocationEffect {
-  VARNOK_OBJECT(LocationThrottleEffect, LocationEffect)
+template <class E>
+class ThrottleEffect : public KindEffect<ThrottleEffect<E>, E> {
+  VARNOK_OBJECT(ThrottleEffect, E)
  public:
-  using LocationEffect::Create;
+  using Kind = EffectKind<E>;
+
   float interval = 0;
   bool isQueued = false;
-  Engine::Ref<LocationEffect> effect;
+  Engine::Ref<E> effect;
 
   // ---- run time ----
-  Engine::Ref<LocationThrottleEffect> original;
+  Engine::Ref<ThrottleEffect> original;
   Engine::Ref<Unit> sourceUnit;
   int32_t sourceId = 0;
   double lastCreateTime = 0;
-  HeldBack<Engine::Vector3> targets;
-  std::map<int32_t, Engine::Ref<LocationThrottleEffect>> instances;
+  HeldBack<typename Kind::HeldAim> targets;
+  std::map<int32_t, Engine::Ref<ThrottleEffect>> instances;  // on the template, by sourceId
 
-  void Create(Unit* source, Engine::Vector3 target) override;
-  void TryCreate(Engine::Vector3 target);
+  void Fire(Unit* source, typename Kind::Aim aim);
+  void TryCreate(typename Kind::Aim aim);
 
   template <class V>
   void Fields(V& v) {
@@ -110,49 +87,14 @@ class LocationThrottleEffect : public LocationEffect {
   void FixedUpdate() override;
 
  private:
-  friend struct ThrottleOps;
-  void Release();  // held-back firings that are due, oldest first
-  bool armed_ = false;
-  bool running_ = false;
-};
-
-class SimpleThrottleEffect : public SimpleEffect {
-  VARNOK_OBJECT(SimpleThrottleEffect, SimpleEffect)
- public:
-  using SimpleEffect::Create;
-  float interval = 0;
-  bool isQueued = false;
-  Engine::Ref<SimpleEffect> effect;
-
-  // ---- run time ----
-  Engine::Ref<SimpleThrottleEffect> original;
-  Engine::Ref<Unit> sourceUnit;
-  int32_t sourceId = 0;
-  double lastCreateTime = 0;
-  int32_t remainingCount = 0;  // held-back firings
-  std::map<int32_t, Engine::Ref<SimpleThrottleEffect>> instances;
-
-  void Create(Unit* source) override;
-  void TryCreate();
-
-  template <class V>
-  void Fields(V& v) {
-    Super::Fields(v);
-    v("interval", interval);
-    v("isQueued", isQueued);
-    v("effect", effect);
-  }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  void FixedUpdate() override;
-
- private:
-  friend struct ThrottleOps;
+  ThrottleEffect* CopyFor(Unit* source);  // on the template
+  bool MayFireNow();
+  bool Retired();
   void Release();  // held-back firings that are due, oldest first
   bool armed_ = false;
   bool running_ = false;
 };
 
 }  // namespace Varnok::Combat::Effects
+
+VARNOK_COMPOSITE_KINDS(ThrottleEffect, ThrottleEffect)

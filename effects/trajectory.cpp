@@ -189,4 +189,14 @@ void Trajectory::HitNewUnits(Vector3 pos, float range, int32_t maxTargets, const
   }
 }
 
+
+void Trajectory::HashState(Engine::StateHasher& h) const {
+  h.Add(GetTransform().GetPosition());
+  h.Add(targetLocation);
+  h.AddObject(sourceUnit.Get());
+  h.AddObject(targetUnit.Get());
+  h.Add(armed_);
+  h.Add(flying_);
+}
+
 }  // namespace Varnok::Combat::Trajectories

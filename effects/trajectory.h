@@ -29,6 +29,7 @@ namespace Varnok::Combat::Trajectories {
 class Trajectory : public Engine::Behaviour {
   VARNOK_OBJECT(Trajectory, Engine::Behaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   static constexpr float kMaxPredictOffset = 5.0f;
 
   // ---- serialised ----

@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/contained_failures.h"
 #include "engine/core/field_io.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation.h"
 #include "engine/input/application_events.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -79,6 +81,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
   if (current_) throw std::logic_error("only one Engine may exist at a time");
   Sanitize(options_, "the engine's fixed step");
   current_ = this;
+  ContainedFailures::Reset();  // a new engine is a new run
   Time::s_ = TimeState{};
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
   Input::Reset();
@@ -243,8 +246,9 @@ void Engine::SyncBehaviour(Behaviour* b, bool allowAwake) {
 
 void Engine::AddHooks(Behaviour* b) {
   uint32_t flags = b->GetType().flags;
-  static constexpr uint32_t bits[3] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate};
-  for (int h = 0; h < 3; ++h) {
+  static constexpr uint32_t bits[4] = {TypeInfo::kFixedUpdate, TypeInfo::kUpdate, TypeInfo::kLateUpdate,
+                                       TypeInfo::kHashState};
+  for (int h = 0; h < 4; ++h) {
     if (!(flags & bits[h])) continue;
     b->hookIndex_[h] = static_cast<int32_t>(hooks_[h].size());
     hooks_[h].push_back({b, b->started_});
@@ -252,7 +256,7 @@ void Engine::AddHooks(Behaviour* b) {
 }
 
 void Engine::RemoveHooks(Behaviour* b) {
-  for (int h = 0; h < 3; ++h) {
+  for (int h = 0; h < 4; ++h) {
     int32_t i = b->hookIndex_[h];
     if (i < 0) continue;
     hooks_[h][static_cast<size_t>(i)].behaviour = nullptr;
@@ -275,7 +279,7 @@ void Engine::Compact(Hook hook) {
 
 template <class Call>
 void Engine::DispatchTo(Hook hook, const char* name, Call call) {
-  if (hookGaps_[hook] > 0 && hookGaps_[hook] >= hooks_[hook].size() / 8) Compact(hook);
+  CompactIfSparse(hook);
   auto& list = hooks_[hook];
   // Behaviours enabled during the pass wait for the next one.
   const size_t n = list.size();
@@ -301,6 +305,29 @@ void Engine::Dispatch(Hook hook) {
   }
 }
 
+uint64_t Engine::WorldHash() const {
+  StateHasher h;
+  h.Add(static_cast<uint64_t>(Time::PhysicsStepCount()));
+  Random::Engine().HashState(h);
+  uint64_t count = 0;
+  for (const HookEntry& e : hooks_[kHash]) {
+    if (!e.behaviour) continue;
+    e.behaviour->HashState(h);
+    ++count;
+  }
+  h.Add(count);
+  return h.Digest();
+}
+
+void Engine::ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const {
+  for (const HookEntry& e : hooks_[kHash]) {
+    if (!e.behaviour) continue;
+    StateHasher h;
+    e.behaviour->HashState(h);
+    visit(*e.behaviour, h.Digest());
+  }
+}
+
 void Engine::RunStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Behaviour* b = pendingStarts_[i].Get();
@@ -308,7 +335,7 @@ void Engine::RunStarts() {
     b->startQueued_ = false;
     if (b->started_ || !b->live_) continue;
     b->started_ = true;
-    for (int h = 0; h < 3; ++h)
+    for (int h = 0; h < 4; ++h)
       if (b->hookIndex_[h] >= 0) hooks_[h][static_cast<size_t>(b->hookIndex_[h])].started = true;
     SafeCall(b, "Start", [b] { b->Start(); });
   }
@@ -327,6 +354,7 @@ void Engine::PhysicsStepInternal() {
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
+  CompactIfSparse(kHash);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep();
 }
 
@@ -660,6 +688,8 @@ Scene& Engine::LoadSceneNow(const std::string& address, LoadSceneMode mode) {
   if (!scene) throw gone();
   scene->loaded_ = true;
   if (mode == LoadSceneMode::Single || !active_ || !active_->loaded_) active_ = scene;
+  // The navigation mesh exists before anything in the scene wakes up.
+  Navigation::SceneReady(*scene);
   std::vector<Ref<SceneObject>> roots(scene->roots_.begin(), scene->roots_.end());
   for (const Ref<SceneObject>& r : roots)
     if (SceneObject* o = r.Get()) RefreshActivation(o);

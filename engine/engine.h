@@ -5,6 +5,7 @@
 //   resumption, LateUpdate, systems' Present, end-of-frame destruction and
 //   scene loads. One engine exists at a time; tests make a fresh one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ class Engine {
   // Scene objects in the loaded scenes, active or not.
   size_t SceneObjectCount() const;
 
+  // A 64-bit digest of the simulation: the step count, the random
+  // generator's state and the HashState of every live behaviour that has
+  // one, in the order they were enabled (the order their steps run in).
+  uint64_t WorldHash() const;
+  // The same behaviours with the digest of each one's own state alone.
+  void ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const;
+
   // Scenes (see SceneManager for the public face).
   Scene& ActiveScene() { return *active_; }
   Scene& AssetScene() { return *assets_; }        // templates: never loaded, no life-cycle
@@ -88,11 +96,14 @@ class Engine {
 
  private:
   friend class SceneManager;
-  enum Hook { kFixed = 0, kUpdate = 1, kLate = 2 };
+  enum Hook { kFixed = 0, kUpdate = 1, kLate = 2, kHash = 3 };  // kHash: never dispatched
   void Dispatch(Hook hook);
   template <class Call>
   void DispatchTo(Hook hook, const char* name, Call call);
   void Compact(Hook hook);
+  void CompactIfSparse(Hook hook) {
+    if (hookGaps_[hook] > 0 && hookGaps_[hook] >= hooks_[hook].size() / 8) Compact(hook);
+  }
   void AddHooks(Behaviour* b);
   void RemoveHooks(Behaviour* b);
   void RunStarts();
@@ -112,18 +123,18 @@ class Engine {
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  // What a pass calls, in the order the behaviours were enabled. Each entry
-  // carries what the pass checks, so a behaviour that is not started yet
-  // costs no visit to its object.
+  // What a pass calls, in the order the behaviours were enabled (kHash: what
+  // the world hash reads, never dispatched). Each entry carries what the pass
+  // checks, so a behaviour that is not started yet costs no visit to its object.
   struct HookEntry {
     Behaviour* behaviour;  // null: removed, waiting for the list to be compacted
     bool started;
   };
-  std::vector<HookEntry> hooks_[3];
+  std::vector<HookEntry> hooks_[4];
   // Removed entries in each list. They are skipped, and squeezed out once
   // they are an eighth of the list: compacting moves (and touches) every
   // behaviour after the first gap, too much to do at every removal.
-  size_t hookGaps_[3] = {0, 0, 0};
+  size_t hookGaps_[4] = {0, 0, 0, 0};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
   // Bumped whenever a component leaves its object's list, so a walk over a

@@ -116,28 +116,41 @@ bool RingsTouch(const Polygon& polygon) {
   Orientation turn(polygon.polygon.points, holes);
   std::vector<const Points*> rings = {&polygon.polygon.points};
   for (const Points& h : holes) rings.push_back(&h);
-  auto meet = [&turn](Vector2 p1, Vector2 p2, Vector2 q1, Vector2 q2) {
-    int o1 = turn.Turn(p1, p2, q1), o2 = turn.Turn(p1, p2, q2);
-    int o3 = turn.Turn(q1, q2, p1), o4 = turn.Turn(q1, q2, p2);
-    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
-    return (o1 == 0 && Utils::IsBetween(q1, p1, p2)) || (o2 == 0 && Utils::IsBetween(q2, p1, p2)) ||
-           (o3 == 0 && Utils::IsBetween(p1, q1, q2)) || (o4 == 0 && Utils::IsBetween(p2, q1, q2));
+
+  struct Edge {
+    Vector2 a, b;
+    size_t ring, index;
+    float x0, x1, y0, y1;
   };
+  std::vector<Edge> edges;
   for (size_t r = 0; r < rings.size(); ++r) {
-    const Points& a = *rings[r];
-    size_t n = a.size();
-    // A ring touching itself: edges that are not neighbours meet.
-    for (size_t i = 0; i < n; ++i)
-      for (size_t j = i + 2; j < n; ++j) {
-        if (i == 0 && j == n - 1) continue;
-        if (meet(a[i], a[(i + 1) % n], a[j], a[(j + 1) % n])) return true;
-      }
-    for (size_t s = r + 1; s < rings.size(); ++s) {
-      const Points& b = *rings[s];
-      for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < b.size(); ++j)
-          if (meet(a[i], a[(i + 1) % n], b[j], b[(j + 1) % b.size()])) return true;
+    const Points& ring = *rings[r];
+    for (size_t i = 0; i < ring.size(); ++i) {
+      Vector2 a = ring[i], b = ring[(i + 1) % ring.size()];
+      edges.push_back({a, b, r, i, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
     }
+  }
+  auto meet = [&turn](const Edge& p, const Edge& q) {
+    int o1 = turn.Turn(p.a, p.b, q.a), o2 = turn.Turn(p.a, p.b, q.b);
+    int o3 = turn.Turn(q.a, q.b, p.a), o4 = turn.Turn(q.a, q.b, p.b);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    return (o1 == 0 && Utils::IsBetween(q.a, p.a, p.b)) || (o2 == 0 && Utils::IsBetween(q.b, p.a, p.b)) ||
+           (o3 == 0 && Utils::IsBetween(p.a, q.a, q.b)) || (o4 == 0 && Utils::IsBetween(p.b, q.a, q.b));
+  };
+  // Neighbouring edges of one ring share a point and do not count.
+  auto neighbours = [&rings](const Edge& p, const Edge& q) {
+    if (p.ring != q.ring) return false;
+    size_t n = rings[p.ring]->size(), d = p.index > q.index ? p.index - q.index : q.index - p.index;
+    return d <= 1 || d == n - 1;
+  };
+  // Sweep along x: only edges whose x ranges overlap are compared.
+  std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.x0 < q.x0; });
+  std::vector<const Edge*> active;
+  for (const Edge& e : edges) {
+    active.erase(std::remove_if(active.begin(), active.end(), [&e](const Edge* o) { return o->x1 < e.x0; }), active.end());
+    for (const Edge* o : active)
+      if (o->y1 >= e.y0 && e.y1 >= o->y0 && !neighbours(*o, e) && meet(*o, e)) return true;
+    active.push_back(&e);
   }
   return false;
 }

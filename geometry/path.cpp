@@ -58,27 +58,36 @@ void Path::Start() { Render(); }
 
 void Path::OnDestroy() { meshes_.clear(); }
 
-void Path::Render() {
+Path::OutlineProblem Path::DrawOutline(Outline& out) const {
   std::vector<INode*> spline;
-  if (!CollectNodes(spline) || spline.size() < 2) return;
-  Engine::SceneObject* self = GetSceneObject();
-  if (!(sampleInterval > 0.0f)) {
-    Engine::Log::Error(
-        fmt::format("path '{}': sampleInterval must be positive, got {}: no meshes", self->GetName(), sampleInterval),
-        self);
-    return;
-  }
+  if (!CollectNodes(spline) || spline.size() < 2) return OutlineProblem::kTooFewNodes;
+  if (!(sampleInterval > 0.0f)) return OutlineProblem::kBadInterval;
   std::unique_ptr<ISpline> curve = splineFactory_.CreateSpline(spline);
   int n = static_cast<int>(spline.size());
-  Points right = curve->Draw(sampleInterval, 1.0f, 0, n).value_or(Points{});
-  Points left = curve->Draw(sampleInterval, -1.0f, 0, n).value_or(Points{});
-  std::reverse(left.begin(), left.end());
-  Points outline = right;
-  outline.insert(outline.end(), left.begin(), left.end());
-  if (Utils::IntersectSelf(outline, true)) {
-    Engine::Log::Error("path is self intersecting", self);
-    return;
+  out.right = curve->Draw(sampleInterval, 1.0f, 0, n).value_or(Points{});
+  out.left = curve->Draw(sampleInterval, -1.0f, 0, n).value_or(Points{});
+  std::reverse(out.left.begin(), out.left.end());
+  out.closed = out.right;
+  out.closed.insert(out.closed.end(), out.left.begin(), out.left.end());
+  return Utils::IntersectSelf(out.closed, true) ? OutlineProblem::kSelfIntersecting : OutlineProblem::kNone;
+}
+
+void Path::Render() {
+  Engine::SceneObject* self = GetSceneObject();
+  Outline edges;
+  switch (DrawOutline(edges)) {
+    case OutlineProblem::kNone: break;
+    case OutlineProblem::kTooFewNodes: return;
+    case OutlineProblem::kBadInterval:
+      Engine::Log::Error(
+          fmt::format("path '{}': sampleInterval must be positive, got {}: no meshes", self->GetName(), sampleInterval),
+          self);
+      return;
+    case OutlineProblem::kSelfIntersecting: Engine::Log::Error("path is self intersecting", self); return;
   }
+  const Points& right = edges.right;
+  const Points& left = edges.left;
+  const Points& outline = edges.closed;
   auto give = [&](const char* child, auto build) {
     Engine::SceneObject* obj = FindDirectChild(*self, child);
     if (!obj || !obj->IsActiveInHierarchy()) return;

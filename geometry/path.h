@@ -35,6 +35,15 @@ class Path final : public Engine::Behaviour {
   // node or a non-positive sample interval give an empty list.
   WayPoints GetWayPoints(float offset);
 
+  // The road's edges (offsets +1 and -1, the left one reversed so that it
+  // runs back from the last node) and its closed outline: the right edge
+  // forward, then the left edge back.
+  struct Outline {
+    Points right, left, closed;
+  };
+  enum class OutlineProblem { kNone, kTooFewNodes, kBadInterval, kSelfIntersecting };
+  OutlineProblem DrawOutline(Outline& out) const;
+
   // Builds the road's body and border meshes (run on start).
   void Render();
   // Each adds the mesh to the path's meshes and returns it.

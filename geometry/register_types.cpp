@@ -7,6 +7,7 @@
 #include "geometry/levels/level_data.h"
 #include "geometry/levels/subwave.h"
 #include "geometry/levels/wave.h"
+#include "geometry/navigation_data.h"
 #include "geometry/network.h"
 #include "geometry/node.h"
 #include "geometry/path.h"
@@ -31,6 +32,7 @@ void RegisterGeometryTypes() {
   RegionCombination::StaticType();
   RegionBorder::StaticType();
   UniformRegionBorder::StaticType();
+  NavigationData::StaticType();
   TDLevel::Level::StaticType();
   TDLevel::Wave::StaticType();
   TDLevel::Subwave::StaticType();

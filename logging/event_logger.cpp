@@ -4,6 +4,7 @@
 
 #include "logging/analytics_client.h"
 #include "logging/spooling_analytics_client.h"
+#include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/core/settings.h"
@@ -43,6 +44,7 @@ void DebugEvent(std::string_view name, const EventParams* params) {
 }
 
 void DebugException(std::string_view message, std::string_view exceptionText) {
+  Varnok::Engine::ContainedFailures::Record(fmt::format("{0}: {1}", message, exceptionText), false);
   if (Log::IsDevelopmentBuild()) Log::Debug(fmt::format("LogException {0}\n{1}", message, exceptionText));
 }
 

@@ -90,7 +90,7 @@ std::optional<std::vector<ReportPeriod>> LoginReport::ReadPeriods() const {
 void LoginReport::Save(const std::vector<ReportPeriod>& periods) {
   const std::string text = Format(periods);
   std::string why;
-  if (!Varnok::Engine::WriteFileAtomically(FilePath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &why))
+  if (!Varnok::Engine::WriteFileAtomically(FilePath(), std::string_view(text), &why))
     Log::Error("login report not written: " + why);
 }
 

@@ -65,8 +65,7 @@ void CameraController::Awake() {
   ResetScreenArea();
   Engine::Application::SetTargetFrameRate(frameRate);
   if (background) SetBackground(background.Get());
-  if (QualityController* quality = QualityController::Instance(); quality && !quality->ImageEffectsOn())
-    QualityController::DisableColorGrading();
+  if (!QualityController::ImageEffectsAreOn()) QualityController::DisableColorGrading();
   if (Engine::Camera* cam = GetCamera()) originalCullingMask_ = cam->cullingMask;
 }
 
@@ -84,13 +83,17 @@ void CameraController::SetBackground(Engine::MeshHolder* meshFilter) {
   background = meshFilter;
   parallax_ = nullptr;
   Engine::Mesh* mesh = meshFilter ? meshFilter->GetMesh() : nullptr;
+  measured_ = mesh;
   if (!meshFilter || !mesh || mesh->Vertices().empty()) {
-    Engine::Log::Warning("CameraController: the background has no mesh to measure", GetSceneObject());
-    fullMapArea_ = {};
-    RecalculateCameraBounds();
-    SnapIntoBounds();
+    // A background built at run time may not have its mesh yet.
+    if (!meshFilter) Engine::Log::Warning("CameraController: no background to measure", GetSceneObject());
+    // No map: nothing to keep the view on until one is measured.
+    hasMap_ = false;
+    bounds_ = cameraBounds_ = fullMapArea_ = {};
+    cameraBoundsValid_ = false;
     return;
   }
+  hasMap_ = true;
   Engine::Transform& bg = meshFilter->GetTransform();
   parallax_ = bg.Find(kParallaxLayerName);
 
@@ -192,7 +195,7 @@ void CameraController::MoveRelative(Vector3 delta) {
 
 void CameraController::RecalculateCameraBounds() {
   Engine::Camera* cam = GetCamera();
-  if (!cam) return;
+  if (!cam || !hasMap_) return;
   float mx = kInfinity, mz = kInfinity, Mx = -kInfinity, Mz = -kInfinity;
   for (const Vector3& corner : screenCorners) {
     Vector3 g;
@@ -357,6 +360,7 @@ bool CameraController::HandleUserZoom() {
 void CameraController::Update() {
   Engine::Camera* cam = GetCamera();
   if (!cam) return;
+  if (Engine::MeshHolder* bg = background.Get(); bg && bg->GetMesh() != measured_.Get()) SetBackground(bg);
   MoveRelative(-shakeDisplacement_);
   isZooming_ = !zoomLocked && HandleUserZoom();
 

@@ -20,6 +20,7 @@
 
 namespace Varnok::Engine {
 class Camera;
+class Mesh;
 class MeshHolder;
 class Transform;
 }  // namespace Varnok::Engine
@@ -54,6 +55,8 @@ class CameraController : public Engine::Behaviour {
   // The controller on the main camera, or null.
   static CameraController* Main();
 
+  // Measures the map from the mesh (again whenever the holder's mesh
+  // changes later).
   void SetBackground(Engine::MeshHolder* meshFilter);
   Engine::MeshHolder* GetBackground() const;
   // The ground point under a screen point; (0, 1, 0) when the line of sight
@@ -126,7 +129,11 @@ class CameraController : public Engine::Behaviour {
   Engine::Task FreezeTask();
 
   bool showFullScreen_ = false;
+  // The mesh measured last: a background whose mesh is built or replaced
+  // later (a region renders itself when it starts) is measured again.
+  Engine::Ref<Engine::Mesh> measured_;
   Engine::Ref<Engine::Transform> parallax_;
+  bool hasMap_ = false;
   Engine::Rect bounds_;
   Engine::Rect cameraBounds_;
   bool cameraBoundsValid_ = false;

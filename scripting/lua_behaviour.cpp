@@ -128,10 +128,9 @@ void LuaBehaviour::LoadScript() {
     state.PushTraceback(L);
     std::string chunkName = "@" + text->GetName();
     std::string_view code = text->GetBytes();
-    if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0)
-      throw Lua::ScriptError(Lua::LuaState::ToText(L, -1));
+    if (Lua::LuaState::LoadText(L, code, chunkName.c_str()) != 0) throw Lua::ScriptError(Lua::LuaState::ToText(L, -1));
     for (const DynValueWrapper& arg : scriptArgs) PushWrapper(L, arg);
-    if (lua_pcall(L, static_cast<int>(scriptArgs.size()), 1, guard.top + 1) != 0)
+    if (Lua::LuaState::ProtectedCall(L, static_cast<int>(scriptArgs.size()), 1, guard.top + 1) != 0)
       throw Lua::ScriptError(Lua::LuaState::ToText(L, -1));
     if (!lua_istable(L, -1))
       throw Lua::ScriptError(
@@ -160,7 +159,7 @@ Lua::LuaFunction LuaBehaviour::LookupHandler(std::string_view name) const {
     return 1;
   });
   lua_insert(L, -3);
-  if (lua_pcall(L, 2, 1, base + 1) != 0) {
+  if (Lua::LuaState::ProtectedCall(L, 2, 1, base + 1) != 0) {
     std::string message = Lua::LuaState::ToText(L, -1);
     lua_settop(L, base);
     throw Lua::ScriptError(message);
@@ -177,10 +176,16 @@ void LuaBehaviour::CallHandlerWith(const Lua::LuaFunction& handler, std::span<co
     Lua::LuaCall call(handler);
     call.Push(static_cast<const Lua::LuaRef&>(luaTable_));
     for (const Lua::LuaValue& v : args) call.Push(v);
-    call.Invoke();
+    call.Invoke(HandlerName(handler));
   } catch (const std::exception& e) {
     ReportFailure(e.what());
   }
+}
+
+std::string_view LuaBehaviour::HandlerName(const Lua::LuaFunction& handler) const {
+  if (&handler >= handlers_.data() && &handler < handlers_.data() + handlers_.size())
+    return handlerNames[static_cast<size_t>(&handler - handlers_.data())];
+  return {};
 }
 
 void LuaBehaviour::ReportFailure(std::string_view failure) const {

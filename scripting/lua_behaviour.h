@@ -137,7 +137,7 @@ class LuaBehaviour : public Engine::Behaviour {
       Lua::LuaCall call(handler);
       call.Push(static_cast<const Lua::LuaRef&>(luaTable_));
       (call.Push(args), ...);
-      call.Invoke();
+      call.Invoke(HandlerName(handler));
     } catch (const std::exception& e) {
       ReportFailure(e.what());
     }
@@ -146,6 +146,9 @@ class LuaBehaviour : public Engine::Behaviour {
   void CallHandlerWith(const Lua::LuaFunction& handler, std::span<const Lua::LuaValue> args);
   // LogException with "SceneObject={0}".
   void ReportFailure(std::string_view failure) const;
+  // The name of one of this component's handlers ("Start"), for messages;
+  // empty for any other function.
+  virtual std::string_view HandlerName(const Lua::LuaFunction& handler) const;
   // The function stored under `name` in the script table (inherited through
   // its metatable too), or an empty reference.
   Lua::LuaFunction LookupHandler(std::string_view name) const;

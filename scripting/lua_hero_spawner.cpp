@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "effects/effect.h"
 #include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fmt/format.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
 #include "scripting/lua_bind.h"
+#include "scripting/script_sandbox.h"
 
 namespace Varnok::Lua {
 
@@ -75,6 +77,126 @@ int Traceback(lua_State* L) {
 }
 
 }  // namespace
+
+// ---- limits ----------------------------------------------------------------
+
+struct LuaState::Guard {
+  using Clock = std::chrono::steady_clock;
+  ScriptLimits limits;
+  lua_Alloc base = nullptr;  // the interpreter's own allocator
+  void* baseData = nullptr;
+  int64_t used = 0;  // blocks made before the guard came count from 0
+  int depth = 0;     // host calls into Lua under way
+  Clock::time_point deadline;
+  bool exhausted = false;  // the budget ran out in the current outermost call
+  std::string_view handler;  // the outermost call's handler name, if it is one
+};
+
+namespace {
+
+constexpr int kHookEvery = 1000;  // instructions between two looks at the clock
+
+void* GuardedAlloc(void* data, void* ptr, size_t oldSize, size_t newSize);
+
+// The guard of an interpreter made by LuaState (null for any other).
+LuaState::Guard* GuardOf(lua_State* L) {
+  void* data = nullptr;
+  return lua_getallocf(L, &data) == &GuardedAlloc ? static_cast<LuaState::Guard*>(data) : nullptr;
+}
+
+// Refuses what would pass the cap, but only inside a host call: outside one
+// nothing would catch the failure and the interpreter would abort.
+void* GuardedAlloc(void* data, void* ptr, size_t oldSize, size_t newSize) {
+  auto* g = static_cast<LuaState::Guard*>(data);
+  const size_t old = ptr ? oldSize : 0;
+  if (newSize > old && g->depth > 0 &&
+      g->used + static_cast<int64_t>(newSize - old) > static_cast<int64_t>(g->limits.memoryBytes))
+    return nullptr;  // Lua reports "not enough memory"
+  void* p = g->base(g->baseData, ptr, oldSize, newSize);
+  if (p || newSize == 0) g->used += static_cast<int64_t>(newSize) - static_cast<int64_t>(old);
+  return p;
+}
+
+// The function the host called: the outermost Lua function of this thread.
+void DescribeOutermost(lua_State* L, char* out, size_t size) {
+  lua_Debug ar;
+  int outermost = -1;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    lua_getinfo(L, "S", &ar);
+    if (ar.what && std::string_view(ar.what) != "C") outermost = level;
+  }
+  if (outermost < 0 || !lua_getstack(L, outermost, &ar) || !lua_getinfo(L, "S", &ar)) {
+    std::snprintf(out, size, "a script");
+  } else if (ar.linedefined <= 0) {
+    std::snprintf(out, size, "the chunk %s", ar.short_src);
+  } else {
+    std::snprintf(out, size, "the function at %s:%d", ar.short_src, ar.linedefined);
+  }
+}
+
+void BudgetHook(lua_State* L, lua_Debug* ar) {
+  LuaState::Guard* g = GuardOf(L);
+  if (!g || g->depth == 0) return;
+  if (!g->exhausted) {
+    if (LuaState::Guard::Clock::now() < g->deadline) return;
+    g->exhausted = true;
+    // From now on every instruction raises, so that a script's own pcall
+    // cannot catch the error and go on looping.
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  }
+  char called[320];
+  DescribeOutermost(L, called, sizeof called);
+  lua_getinfo(L, "Sl", ar);
+  char message[768];
+  if (g->handler.empty()) {
+    std::snprintf(message, sizeof message, "%s ran past the script budget of %g s (stopped at %s:%d)", called,
+                  g->limits.budgetSeconds, ar->short_src, ar->currentline);
+  } else {
+    std::snprintf(message, sizeof message, "handler '%.*s' (%s) ran past the script budget of %g s (stopped at %s:%d)",
+                  static_cast<int>(g->handler.size()), g->handler.data(), called, g->limits.budgetSeconds,
+                  ar->short_src, ar->currentline);
+  }
+  lua_pushstring(L, message);
+  lua_error(L);
+}
+
+}  // namespace
+
+int LuaState::ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc, std::string_view handler) {
+  Guard* g = GuardOf(L);
+  if (!g) return lua_pcall(L, nargs, nresults, errfunc);  // not one of ours
+  if (g->depth == 0) {
+    g->handler = handler;
+    g->exhausted = false;
+    if (g->limits.budgetSeconds > 0)
+      g->deadline = Guard::Clock::now() + std::chrono::duration_cast<Guard::Clock::duration>(
+                                              std::chrono::duration<double>(g->limits.budgetSeconds));
+  }
+  ++g->depth;
+  int rc = lua_pcall(L, nargs, nresults, errfunc);
+  if (--g->depth == 0 && g->exhausted) {
+    g->exhausted = false;
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookEvery);
+  }
+  return rc;
+}
+
+int LuaState::LoadText(lua_State* L, std::string_view code, const char* chunkName) {
+  return luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t");
+}
+
+const ScriptLimits& LuaState::Limits() const { return guard_->limits; }
+
+void LuaState::SetLimits(const ScriptLimits& limits) {
+  guard_->limits = limits;
+  if (limits.budgetSeconds > 0) {
+    lua_sethook(L_, BudgetHook, LUA_MASKCOUNT, kHookEvery);
+  } else {
+    lua_sethook(L_, nullptr, 0, 0);
+  }
+}
+
+size_t LuaState::MemoryInUse() const { return static_cast<size_t>(lua_gc(L_, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L_, LUA_GCCOUNTB, 0); }
 
 int LuaState::ToStringFunction(lua_State* L) {
   PushTextOf(L, 1);
@@ -224,10 +346,10 @@ void LuaCall::Push(const LuaValue& value) {
       value);
 }
 
-void LuaCall::Invoke() {
+void LuaCall::Invoke(std::string_view handler) {
   if (!L_) throw ScriptError("call of a missing Lua function");
   done_ = true;
-  int rc = lua_pcall(L_, args_, 0, base_ + 1);
+  int rc = LuaState::ProtectedCall(L_, args_, 0, base_ + 1, handler);
   if (rc != 0) {
     std::string message = LuaState::ToText(L_, -1);
     lua_settop(L_, base_);
@@ -252,7 +374,7 @@ int ArchiveLoaderFind(lua_State* L, LuaState* state, const char* module) {
       return 1;  // not found: require lists the message
     }
     std::string chunkName = "@" + file;
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+    if (LuaState::LoadText(L, chunk, chunkName.c_str()) != 0) {
       std::string msg = fmt::format("error loading module '{0}' from the script archive ({1}):\n\t{2}", module, file,
                                     LuaState::ToText(L, -1));
       lua_pop(L, 1);
@@ -273,12 +395,19 @@ int ArchiveLoader(lua_State* L) {
   return n >= 0 ? n : lua_error(L);
 }
 
-LuaState::LuaState(Reader reader) : reader_(std::move(reader)) {
+LuaState::LuaState(Reader reader, ScriptLimits limits) : guard_(std::make_unique<Guard>()), reader_(std::move(reader)) {
   L_ = luaL_newstate();
   if (!L_) throw ScriptError("cannot create the Lua interpreter (out of memory)");
+  guard_->limits = limits;
+  guard_->base = lua_getallocf(L_, &guard_->baseData);
+  lua_setallocf(L_, GuardedAlloc, guard_.get());
   LiveStates().push_back(this);
   try {
-    luaL_openlibs(L_);
+    OpenScriptLibraries(L_);
+    // Compiled code never checks hooks: the budget needs the interpreter.
+    // (Opening the jit library turned the compiler on.)
+    luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    if (limits.budgetSeconds > 0) lua_sethook(L_, BudgetHook, LUA_MASKCOUNT, kHookEvery);
     lua_pushlightuserdata(L_, &kStateKey);
     lua_pushlightuserdata(L_, this);
     lua_rawset(L_, LUA_REGISTRYINDEX);
@@ -384,12 +513,12 @@ void LuaState::DoString(std::string_view code, std::string_view chunkName) {
   int base = lua_gettop(L_);
   PushTraceback(L_);
   std::string name = "@" + std::string(chunkName);
-  if (luaL_loadbuffer(L_, code.data(), code.size(), name.c_str()) != 0) {
+  if (LoadText(L_, code, name.c_str()) != 0) {
     std::string message = ToText(L_, -1);
     lua_settop(L_, base);
     throw ScriptError(message);
   }
-  if (lua_pcall(L_, 0, 0, base + 1) != 0) {
+  if (ProtectedCall(L_, 0, 0, base + 1, {}) != 0) {
     std::string message = ToText(L_, -1);
     lua_settop(L_, base);
     throw ScriptError(message);
@@ -400,7 +529,7 @@ void LuaState::DoString(std::string_view code, std::string_view chunkName) {
 std::string LuaState::Eval(std::string_view code) {
   int base = lua_gettop(L_);
   PushTraceback(L_);
-  if (luaL_loadbuffer(L_, code.data(), code.size(), "=eval") != 0 || lua_pcall(L_, 0, 1, base + 1) != 0) {
+  if (LoadText(L_, code, "=eval") != 0 || ProtectedCall(L_, 0, 1, base + 1, {}) != 0) {
     std::string message = ToText(L_, -1);
     lua_settop(L_, base);
     throw ScriptError(message);

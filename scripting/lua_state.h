@@ -6,6 +6,7 @@
 // as nil. Keeps <lua.hpp> out of the headers that include it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include "engine/core/ref.h"
+#include "scripting/script_limits.h"
 
 struct lua_State;
 
@@ -118,8 +120,10 @@ class LuaCall {
   void Push(const LuaRef& value);
   void Push(const LuaValue& value);
 
-  // Calls with the pushed arguments and discards the results.
-  void Invoke();
+  // Calls with the pushed arguments and discards the results. A handler
+  // call names its handler ("Start") for the message of a budget that runs
+  // out; the view must stay valid during the call.
+  void Invoke(std::string_view handler = {});
 
  private:
   lua_State* L_;
@@ -140,16 +144,31 @@ class LuaState {
   // The binding layer's own start-up script, read through the reader.
   static constexpr std::string_view kStartupScript = "binding/startup";
 
-  // Creates the interpreter: opens the standard libraries, installs the
-  // module loader (archive only: no search path, no disk), runs the start-up
-  // script. Throws ScriptError when that fails.
-  explicit LuaState(Reader reader);
+  // Creates the interpreter: opens the scripts' standard library
+  // (script_sandbox.h), installs the module loader (archive only: no search
+  // path, no disk), runs the start-up script. Throws ScriptError when that
+  // fails. The interpreter runs without the JIT compiler, so that the
+  // execution budget also holds in loops (compiled code never checks hooks).
+  explicit LuaState(Reader reader, ScriptLimits limits = ScriptLimits::FromSettings());
   ~LuaState();
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;
 
   lua_State* Raw() const { return L_; }
   static LuaState* From(lua_State* L);
+
+  // Every call from the host into Lua goes through here: lua_pcall under the
+  // limits. The outermost call starts the budget (calls that Lua makes back
+  // into the host and on into Lua share it); past it the running script gets
+  // the error "... ran past the script budget ...", raised again at once
+  // wherever a script catches it, until the outermost call returns. The
+  // message names the handler (`handler`, when the call is one) and the
+  // function called, and where it stopped.
+  static int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc, std::string_view handler = {});
+
+  // Compiles text (never bytecode) as a chunk named `chunkName` ("@name"):
+  // 0, or Lua's error code with the message on the stack.
+  static int LoadText(lua_State* L, std::string_view code, const char* chunkName);
 
   // Compiles and runs a chunk; throws ScriptError (message and traceback).
   void DoString(std::string_view code, std::string_view chunkName);
@@ -176,11 +195,20 @@ class LuaState {
   // ToText as a Lua function of one argument ("__tostring").
   static int ToStringFunction(lua_State* L);
 
+  const ScriptLimits& Limits() const;
+  // New limits from the next call from the host on.
+  void SetLimits(const ScriptLimits& limits);
+  // Bytes the interpreter holds now.
+  size_t MemoryInUse() const;
+
+  struct Guard;  // the limits at run time
+
  private:
   void Close();
   void InstallLoader();
   void InstallObjectType();
 
+  std::unique_ptr<Guard> guard_;  // outlives L_
   lua_State* L_ = nullptr;
   Reader reader_;
   int tracebackRef_ = -2;

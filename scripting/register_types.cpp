@@ -4,7 +4,9 @@
 #include "presentation/mouse_handler.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_hero_spawner.h"
+#include "scripting/lua_mouse_handler.h"
 #include "scripting/map_data.h"
+#include "scripting/pointer_event_record.h"
 #include "scripting/trigger.h"
 
 namespace Varnok::Lua {
@@ -17,6 +19,8 @@ void RegisterScriptingTypes() {
   // The input pieces the event library and the unit selection rely on.
   InputSerializer::StaticType();
   MouseHandler::StaticType();
+  LuaMouseHandler::StaticType();
+  PointerEventRecord::StaticType();
 }
 
 }  // namespace Varnok::Lua

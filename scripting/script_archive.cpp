@@ -2,7 +2,6 @@
 
 #include <locale.h>
 #include <wctype.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,12 +11,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/gzip.h"
+
 namespace Varnok::Lua {
 
 namespace {
-
-constexpr int kGzipWindowBits = 31;  // 15 bits of window, gzip wrapper only
-constexpr size_t kInitialOutput = 4096;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -314,71 +312,27 @@ class ArchiveReader {
 }  // namespace
 
 std::string GunzipAll(std::string_view bytes) {
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x1f || static_cast<unsigned char>(bytes[1]) != 0x8b)
-    throw ScriptArchiveError("the script archive is not a gzip stream");
-  z_stream zs{};
-  if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) throw ScriptArchiveError("cannot start the gzip decoder");
-  struct Closer {
-    z_stream* zs;
-    ~Closer() { inflateEnd(zs); }
-  } closer{&zs};
-
-  // The trailer's size field is only a hint for the first buffer; the buffer
-  // still grows as needed.
-  size_t capacity = kInitialOutput;
-  if (bytes.size() >= 18) {
-    uint32_t isize = 0;
-    std::memcpy(&isize, bytes.data() + bytes.size() - 4, 4);  // little-endian on our targets
-    // deflate cannot shrink data by more than about 1032:1.
-    if (isize > capacity && isize / 1032 <= bytes.size()) capacity = isize;
+  Engine::Gzip::Options options;
+  options.concatenated = true;
+  Engine::Gzip::Error error;
+  if (std::optional<std::string> text = Engine::Gzip::DecompressText(bytes, options, &error)) return std::move(*text);
+  switch (error.failure) {
+    case Engine::Gzip::Failure::kNotGzip:
+      throw ScriptArchiveError("the script archive is not a gzip stream");
+    case Engine::Gzip::Failure::kTrailingBytes:
+      throw ScriptArchiveError(
+          fmt::format("the script archive has {0} stray bytes after its gzip stream", error.trailingBytes));
+    case Engine::Gzip::Failure::kTruncated:
+      throw ScriptArchiveError("the script archive's gzip stream is truncated");
+    case Engine::Gzip::Failure::kTooLarge:
+      throw ScriptArchiveError(
+          fmt::format("the script archive inflates to more than {0} MB", options.maxOutput >> 20));
+    default:
+      throw ScriptArchiveError(fmt::format("the script archive's gzip stream is damaged: {0}", error.detail));
   }
-  std::string out;
-  out.resize(capacity);
-  size_t used = 0;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  zs.avail_in = static_cast<uInt>(bytes.size());
-  for (;;) {
-    if (used == out.size()) out.resize(out.size() * 2);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-    zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - used, 1u << 30));
-    size_t before = zs.avail_out;
-    int rc = inflate(&zs, Z_NO_FLUSH);
-    used += before - zs.avail_out;
-    if (rc == Z_STREAM_END) {
-      if (zs.avail_in == 0) break;
-      // Another gzip member follows (as `gzip -d` reads them).
-      if (zs.avail_in < 2 || zs.next_in[0] != 0x1f || zs.next_in[1] != 0x8b)
-        throw ScriptArchiveError(fmt::format("the script archive has {0} stray bytes after its gzip stream", zs.avail_in));
-      if (inflateReset(&zs) != Z_OK) throw ScriptArchiveError("cannot restart the gzip decoder");
-      continue;
-    }
-    if (rc == Z_OK) continue;
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) throw ScriptArchiveError("the script archive's gzip stream is truncated");
-    if (rc == Z_BUF_ERROR) continue;  // output full: grow and go on
-    throw ScriptArchiveError(fmt::format("the script archive's gzip stream is damaged: {0}", zs.msg ? zs.msg : "data error"));
-  }
-  out.resize(used);
-  return out;
 }
 
-std::string GzipAll(std::string_view bytes, int level) {
-  z_stream zs{};
-  if (deflateInit2(&zs, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw ScriptArchiveError("cannot start the gzip encoder");
-  struct Closer {
-    z_stream* zs;
-    ~Closer() { deflateEnd(zs); }
-  } closer{&zs};
-  std::string out;
-  out.resize(deflateBound(&zs, static_cast<uLong>(bytes.size())) + 64);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  zs.avail_in = static_cast<uInt>(bytes.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&zs, Z_FINISH) != Z_STREAM_END) throw ScriptArchiveError("gzip compression failed");
-  out.resize(zs.total_out);
-  return out;
-}
+std::string GzipAll(std::string_view bytes, int level) { return Engine::Gzip::CompressText(bytes, level); }
 
 void ParseArchiveJson(std::string_view json, ArchiveSink& sink) {
   if (!IsValidUtf8(json)) throw ScriptArchiveError("the archive text is not UTF-8");

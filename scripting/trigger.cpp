@@ -170,6 +170,12 @@ void Trigger::RunTimers(TimerMap& timers, float delta) {
   }
 }
 
+std::string_view Trigger::HandlerName(const LuaFunction& handler) const {
+  if (&handler >= eventHandlers_.data() && &handler < eventHandlers_.data() + eventHandlers_.size())
+    return kHandlerNames[static_cast<size_t>(&handler - eventHandlers_.data())];
+  return LuaBehaviour::HandlerName(handler);
+}
+
 void Trigger::FireTimer(int32_t timerId, const LuaFunction& callback) {
   try {
     if (callback) {
@@ -276,6 +282,20 @@ void Trigger::OnCollision(Engine::Object* entering) {
     if (!script) return;
     CallHandler(eventHandlers_[kOnCollision], static_cast<const Engine::Object*>(script->GetSceneObject()));
   });
+}
+
+
+void Trigger::HashState(Engine::StateHasher& h) const {
+  // The script's own tables are not hashed; what it does to the battle is.
+  for (const TimerMap* timers : {&timers_, &unscaledTimers_}) {
+    h.Add(static_cast<uint64_t>(timers->size()));
+    for (const auto& [id, t] : *timers) {
+      h.Add(id);
+      h.Add(t.count);
+      h.Add(t.timeToNextEvent);
+      h.Add(t.paused);
+    }
+  }
 }
 
 }  // namespace Varnok::Lua

@@ -38,6 +38,7 @@ struct Timer {
 class Trigger : public LuaBehaviour, public Engine::TriggerListener {
   VARNOK_OBJECT(Trigger, LuaBehaviour)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   static constexpr std::array<std::string_view, 16> kHandlerNames = {
       "OnMessage",         "OnCounterChanged",   "OnFocusChanged",  "OnTimer",
       "OnCollision",       "OnKillUnit",         "OnUnitDied",      "OnBeingDamaged",
@@ -99,6 +100,7 @@ class Trigger : public LuaBehaviour, public Engine::TriggerListener {
   void FixedUpdate() override;
   void Update() override;
   void OnTriggerEnter(Engine::Collider& other) override;
+  std::string_view HandlerName(const LuaFunction& handler) const override;
 
  private:
   enum EventHandler {

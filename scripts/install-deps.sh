@@ -7,8 +7,9 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libre2-dev libssl-dev zlib1g-dev
   libcli11-dev libglm-dev libfmt-dev libstb-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libjemalloc2 libtcmalloc-minimal4
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -91,6 +91,7 @@ void DevSdk::Init(const char* settingsJson, new_sdk_notice_fn notice) {
 void DevSdk::Tick() {
   if (!inited_ || std::this_thread::get_id() != mainThread_) return;
   web_.Poll();
+  if (notices_.empty()) return;
   // Only what was queued before this tick: a notice handler that asks for
   // more gets its answer on a later tick.
   std::deque<std::pair<int, std::string>> due;

@@ -41,6 +41,12 @@ void QualityController::DisableColorGrading() {
     effect->SetEnabled(false);
 }
 
+bool QualityController::ImageEffectsAreOn() {
+  int count = 0;
+  auto* q = static_cast<QualityController*>(SingletonSupport::FindActive(StaticType(), count));
+  return !q || q->ImageEffectsOn();
+}
+
 bool QualityController::ReadScreenInfo() {
   if (_screenInfoRead) return true;
   const int w = Engine::Screen::Width(), h = Engine::Screen::Height();

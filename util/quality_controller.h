@@ -40,6 +40,9 @@ class QualityController : public Singleton<QualityController> {
   static Quality GetIOSAutoQuality() { return Quality::HIGH; }
   // Disables the colour-grading effect on the main camera, if there is one.
   static void DisableColorGrading();
+  // Whether image effects run: those of the quality controller when there
+  // is one, without making one (they start on).
+  static bool ImageEffectsAreOn();
 
   template <class V>
   void Fields(V& v) {

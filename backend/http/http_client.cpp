@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "backend/crypto/crypto.h"
-#include "backend/crypto/gzip.h"
+#include "engine/core/gzip.h"
 #include "backend/http/backend_settings.h"
 #include "backend/protocol/protocol.h"
 #include "engine/core/atomic_file.h"
@@ -208,7 +208,7 @@ Task HttpClient::SendWebRequest(std::shared_ptr<WebRequest> web, std::string url
   if (!isGet) {
     payload = ToBytes(body);
     if (payload.size() > kCompressAbove) {
-      payload = Gzip::Compress(payload);
+      payload = Varnok::Engine::Gzip::Compress(payload);
       compressed = true;
     }
   }
@@ -279,7 +279,7 @@ Task HttpClient::SendWebRequest(std::shared_ptr<WebRequest> web, std::string url
     std::optional<Bytes> bytes = Crypto::Decrypt(request->ResponseBody());
     if (bytes) {
       const std::string* gzip = FindHeader(*request, "X-Varnok-Gzip");
-      if (gzip && *gzip == "True") bytes = Gzip::Decompress(*bytes);
+      if (gzip && *gzip == "True") bytes = Varnok::Engine::Gzip::Decompress(*bytes);
     }
     if (!bytes) {
       // An answer that does not open or inflate ends the transfer like a time-out.
@@ -493,7 +493,7 @@ void HttpClient::Error(const std::optional<std::string>& error) {
     };
   } else if (error && code == "InvalidMinorVersion") {
     label = "RestartButton";
-  } else if (error && code == "AccountAlreadyLinked") {
+  } else if (error && (code == "AccountAlreadyLinked" || code == "LoginCacheDamaged")) {
     label = "OkButton";
     action = [self] {
       if (HttpClient* c = self.Get())

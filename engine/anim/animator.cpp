@@ -16,7 +16,16 @@ namespace {
 const std::string kNoState;
 }
 
-void Animator::Awake() {
+void Animator::Awake() { ResetParameters(); }
+
+void Animator::Rebind() {
+  ResetParameters();
+  state_ = -1;
+  stateTime_ = 0;
+  if (IsActiveAndEnabled()) OnEnable();
+}
+
+void Animator::ResetParameters() {
   parameters_.clear();
   const AnimatorController* c = controller.Get();
   if (!c) return;

@@ -21,6 +21,10 @@ class Animator : public Behaviour {
   Ref<AnimatorController> controller;
   float speed = 1;
 
+  // Back to the controller's default parameter values and, while enabled,
+  // its default state: what rebinding to a changed hierarchy does.
+  void Rebind();
+
   // Jumps to the named state on layer 0 at normalizedTime (0 .. 1 of a pass).
   // An unknown state or layer is reported as a warning and changes nothing.
   void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0.0f);
@@ -60,6 +64,7 @@ class Animator : public Behaviour {
     float number = 0;  // float and int parameters
     bool flag = false;  // bool and trigger parameters
   };
+  void ResetParameters();
   Value* FindParameter(std::string_view name, AnimatorParameterType type);
   const Value* FindParameter(std::string_view name) const;
   bool ConditionsHold(const AnimatorTransition& t) const;

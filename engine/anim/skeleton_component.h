@@ -3,17 +3,19 @@
 // user-interface skeleton (SkeletonGraphic) and one rendered to a texture
 // (SkeletonGraphicRT). Each owns an animation state over its skeleton data,
 // advanced every frame by the game clock (or the real clock when it ignores
-// the time scale) times its own time scale.
+// the time scale) times its own time scale. A world skeleton draws its rig
+// in its object's x-y plane, posed at the current animation time.
 #include <string>
 
 #include "engine/anim/skeleton_animation_state.h"
+#include "engine/anim/skeleton_rig.h"
 #include "engine/core/ref.h"
-#include "engine/scene/behaviour.h"
+#include "engine/render/renderer.h"
 
 namespace Varnok::Engine {
 
-class SkeletonComponent : public Behaviour {
-  VARNOK_OBJECT(SkeletonComponent, Behaviour)
+class SkeletonComponent : public Renderer {
+  VARNOK_OBJECT(SkeletonComponent, Renderer)
  public:
   Ref<SkeletonData> skeletonData;
   std::string startingAnimation;  // empty: the data's start animation with its own loop flag
@@ -31,6 +33,13 @@ class SkeletonComponent : public Behaviour {
   // as the animation clock moves.
   void SetToSetupPose() { inSetupPose_ = true; }
   bool IsInSetupPose() const { return inSetupPose_; }
+  // The bones as they are drawn now (set-up pose, or the current animation
+  // at its time); false when there is no drawable rig.
+  bool ComputePose();
+  const SkeletonPose& GetPose() const { return pose_; }
+
+  // Interface skeletons draw with their canvas, not in the world pass.
+  void Collect(DrawContext&) override {}
 
   template <class V>
   void Fields(V& v) {
@@ -49,24 +58,31 @@ class SkeletonComponent : public Behaviour {
 
  private:
   SkeletonAnimationState state_;
+  SkeletonPose pose_;
   bool inSetupPose_ = true;
+  bool rigReported_ = false;
 };
 
 class SkeletonAnimation final : public SkeletonComponent {
   VARNOK_OBJECT(SkeletonAnimation, SkeletonComponent)
  public:
-  // Stands for the skeleton's mesh renderer until drawing exists.
+  Color color = Color::White();  // tints every picture
+
+  void Collect(DrawContext& ctx) override;
+  // Whether its pictures are drawn (the skeleton's mesh renderer).
   bool IsMeshVisible() const { return meshVisible_; }
   void SetMeshVisible(bool visible) { meshVisible_ = visible; }
 
   template <class V>
   void Fields(V& v) {
     Super::Fields(v);
+    v("color", color);
   }
 
  private:
   bool meshVisible_ = true;
 };
+
 
 class SkeletonGraphic final : public SkeletonComponent {
   VARNOK_OBJECT(SkeletonGraphic, SkeletonComponent)

@@ -22,6 +22,19 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   return out;
 }
 
+std::optional<std::string> ReadWholeFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             error);
+}
+
 namespace {
 bool Fail(std::string* error, std::string what) {
   if (error) *error = std::move(what);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Varnok::Engine {
@@ -15,6 +16,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
 // Creates missing parent directories; false (with the reason in `error`)
 // when the file cannot be written; the old file is then left untouched.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+// The same for text.
+std::optional<std::string> ReadWholeFileText(const std::string& path);
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
 // True when the file is gone afterwards (also when it never existed).
 bool DeleteFileIfExists(const std::string& path);
 

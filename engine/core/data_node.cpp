@@ -1,5 +1,7 @@
 #include "engine/core/data_node.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -141,5 +143,78 @@ void DumpContext::Number(double v) {
 }
 void DumpContext::String(std::string_view v) { impl_->Place(std::string(v)); }
 std::string DumpContext::Text(int indent) const { return impl_->root.dump(indent); }
+
+namespace {
+void WriteCompact(const ojson& v, int depth, std::string& out) {
+  auto newline = [&](int d) {
+    out += '\n';
+    out.append(static_cast<size_t>(d) * 2, ' ');
+  };
+  if (v.is_object() && !v.empty()) {
+    out += '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += ',';
+      first = false;
+      newline(depth + 1);
+      out += ojson(it.key()).dump();
+      out += ": ";
+      WriteCompact(it.value(), depth + 1, out);
+    }
+    newline(depth);
+    out += '}';
+  } else if (v.is_array() && !v.empty()) {
+    bool plain = std::all_of(v.begin(), v.end(), [](const ojson& e) { return e.is_primitive(); });
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += plain ? ", " : ",";
+      if (!plain) newline(depth + 1);
+      WriteCompact(v[i], depth + 1, out);
+    }
+    if (!plain) newline(depth);
+    out += ']';
+  } else {
+    out += v.dump();
+  }
+}
+void WriteLine(const ojson& v, std::string& out) {
+  if (v.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      out += ojson(it.key()).dump();
+      out += ": ";
+      WriteLine(it.value(), out);
+    }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ", ";
+      WriteLine(v[i], out);
+    }
+    out += ']';
+  } else if (v.is_number_float() && std::isfinite(v.get<double>()) && std::floor(v.get<double>()) == v.get<double>() &&
+             std::fabs(v.get<double>()) < 1e15) {
+    out += std::to_string(static_cast<int64_t>(v.get<double>()));
+  } else {
+    out += v.dump();
+  }
+}
+}  // namespace
+
+std::string DumpContext::LineText() const {
+  std::string out;
+  WriteLine(impl_->root, out);
+  return out;
+}
+
+std::string DumpContext::CompactText() const {
+  std::string out;
+  WriteCompact(impl_->root, 0, out);
+  return out;
+}
 
 }  // namespace Varnok::Engine

@@ -3,12 +3,15 @@
 // DumpContext: a writer for dumps. Both keep the JSON library out of headers.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Varnok::Engine {
+
+class Object;
 
 class DataNode {
  public:
@@ -76,10 +79,24 @@ class DumpContext {
   void String(std::string_view v);
   // The document written so far, as indented JSON.
   std::string Text(int indent = 2) const;
+  // The same with arrays of plain values (positions, colours, numbers) on
+  // one line, for reading.
+  std::string CompactText() const;
+  // The whole document on one line, spaced for reading, whole numbers
+  // without a fraction ({"a": [1, 2.5]}).
+  std::string LineText() const;
+
+  // Writes references its own way (an object path, an asset address); when
+  // it returns false, or none is set, a reference is written as its target's
+  // type, name and instance id.
+  using ReferenceWriter = std::function<bool(DumpContext&, const Object& target)>;
+  void SetReferenceWriter(ReferenceWriter writer) { referenceWriter_ = std::move(writer); }
+  const ReferenceWriter& GetReferenceWriter() const { return referenceWriter_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  ReferenceWriter referenceWriter_;
 };
 
 }  // namespace Varnok::Engine

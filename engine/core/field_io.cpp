@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 
 #include "engine/core/type_info.h"
@@ -241,12 +242,19 @@ void ReadReference(const DataNode& n, LoadContext& ctx, std::function<bool(Objec
 
 void DumpField(DumpContext& d, bool v) { d.Bool(v); }
 void DumpField(DumpContext& d, double v) { d.Number(v); }
-void DumpField(DumpContext& d, float v) { d.Number(v); }
+// 0.01f is written 0.01, not as the double nearest to it (0.009999999776482582).
+void DumpField(DumpContext& d, float v) {
+  if (!std::isfinite(v)) {
+    d.Number(v);
+    return;
+  }
+  d.Number(std::strtod(fmt::format("{}", v).c_str(), nullptr));
+}
 void DumpField(DumpContext& d, const std::string& v) { d.String(v); }
 namespace {
 void DumpFloats(DumpContext& d, std::initializer_list<float> values) {
   d.BeginArray();
-  for (float f : values) d.Number(f);
+  for (float f : values) DumpField(d, f);
   d.EndArray();
 }
 }  // namespace
@@ -260,6 +268,7 @@ void DumpReference(DumpContext& d, const Object* target) {
     d.Null();
     return;
   }
+  if (const auto& writer = d.GetReferenceWriter(); writer && writer(d, *target)) return;
   d.BeginObject();
   d.Key("type");
   d.String(target->GetType().name);

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/contained_failures.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -42,6 +44,8 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     else
       std::fprintf(stderr, "[%s] %s\n", ToString(level), record.message.c_str());
   }
+  if (level == LogLevel::Error)
+    ContainedFailures::Record(context ? record.message + " (" + record.contextName + ")" : record.message, true);
   // A sink may remove itself while writing.
   std::vector<LogSink*> sinks = s.sinks;
   for (LogSink* sink : sinks) sink->Write(record);

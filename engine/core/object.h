@@ -8,7 +8,7 @@
 
 namespace Varnok::Engine {
 
-class TypeInfo;
+struct TypeInfo;
 
 // Liveness table: slot -> generation. A slot's generation changes when its
 // object dies, which invalidates every Ref taken while it lived.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/core/state_hasher.h"
 
 namespace Varnok::Engine {
 
@@ -31,6 +32,12 @@ class Random {
   // never draws from the simulation's, so what is shown cannot change the
   // battle.
   static Random& Presentation();
+
+  // The generator's whole state, for the world hash.
+  void HashState(StateHasher& h) const {
+    h.Add(state_);
+    h.Add(inc_);
+  }
 
  private:
   uint64_t state_ = 0;

@@ -14,8 +14,14 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  // T derived from Object.
-  Ref(T* p) requires std::is_base_of_v<Object, T> { Reset(p, p); }
+  // T derived from Object. Checked in the body, not as a constraint: a
+  // constraint is evaluated whenever a Ref<T> is copied, also where T is
+  // still incomplete, and a base-of trait on an incomplete class is
+  // ill-formed.
+  Ref(T* p) {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T>(T*) needs T derived from Object; pass the owner of an interface");
+    Reset(p, p);
+  }
   // T an interface implemented by an object.
   Ref(T* p, const Object* owner) { Reset(p, owner); }
   template <class U>

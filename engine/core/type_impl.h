@@ -3,9 +3,13 @@
 //   VARNOK_DEFINE_TYPE(Health)                          short name "Health"
 //   VARNOK_DEFINE_TYPE_NAMED(Health, "Varnok.Combat.Health")   with a full name
 //   VARNOK_DEFINE_ABSTRACT_TYPE(Effect)                 no instances in content
+//   VARNOK_DEFINE_TEMPLATE_TYPE(UnitGroupEffect)        an instance of a class
+//                                                       template, by its alias
+//                                                       (VARNOK_DECLARE_TEMPLATE_TYPE)
 // Touching StaticType() registers the type by name.
 #include "engine/core/callback_method.h"
 #include "engine/core/field_io.h"
+#include "engine/core/schema_walk.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/behaviour.h"
 
@@ -25,6 +29,13 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     LoadVisitor v{n, c, {}};
     static_cast<T&>(o).Fields(v);
     CheckUnknownFields(n, v.known, c, {"type"});
+    if constexpr (requires(const T& x) { x.CheckLoaded(); }) {
+      LoadProblem problem = static_cast<const T&>(o).CheckLoaded();
+      if (!problem.message.empty()) {
+        if (!problem.field.empty()) c.PushField(problem.field);
+        c.Fail(problem.message);
+      }
+    }
   };
   t.clone = [](const Object& src, Object& dst, CloneContext& c) {
     CloneVisitor v{reinterpret_cast<const char*>(&static_cast<const T&>(src)), reinterpret_cast<char*>(&static_cast<T&>(dst)), c};
@@ -34,6 +45,7 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
     DumpVisitor v{d};
     const_cast<T&>(static_cast<const T&>(o)).Fields(v);
   };
+  t.describe = [](Object& o, SchemaBuilder& b) { DescribeLevels<T, T>(static_cast<T&>(o), b); };
   if constexpr (std::is_base_of_v<Behaviour, T>) t.flags = HookAccess::Flags<T>();
   if constexpr (HasCallbackMethods<T>)
     if (DeclaresCallbackMethods<T>()) t.methods = &CallbackMethodsOf<T>;
@@ -53,3 +65,4 @@ TypeInfo MakeTypeInfo(std::string_view name, std::string_view fullName, bool con
 #define VARNOK_DEFINE_TYPE(Type) VARNOK_DEFINE_TYPE_IMPL_(Type, "", true)
 #define VARNOK_DEFINE_TYPE_NAMED(Type, FullName) VARNOK_DEFINE_TYPE_IMPL_(Type, FullName, true)
 #define VARNOK_DEFINE_ABSTRACT_TYPE(Type) VARNOK_DEFINE_TYPE_IMPL_(Type, "", false)
+#define VARNOK_DEFINE_TEMPLATE_TYPE(Alias) template <> VARNOK_DEFINE_TYPE_IMPL_(Alias, "", true)

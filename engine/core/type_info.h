@@ -16,6 +16,7 @@ class DataNode;
 class LoadContext;
 class CloneContext;
 class DumpContext;
+class SchemaBuilder;
 struct CallbackMethodTable;
 
 struct TypeInfo {
@@ -23,6 +24,7 @@ struct TypeInfo {
     kFixedUpdate = 1u << 0,
     kUpdate = 1u << 1,
     kLateUpdate = 1u << 2,
+    kHashState = 1u << 3,  // contributes to the world hash
   };
 
   std::string_view name;      // short name used in content ("Health")
@@ -32,6 +34,8 @@ struct TypeInfo {
   void (*load)(Object&, const DataNode&, LoadContext&) = nullptr;
   void (*clone)(const Object& src, Object& dst, CloneContext&) = nullptr;
   void (*dump)(const Object&, DumpContext&) = nullptr;
+  // The schema walk (schema.h) over a made instance of this type.
+  void (*describe)(Object& instance, SchemaBuilder&) = nullptr;
   uint32_t flags = 0;
   // Methods offered to authored callback lists (callback_method.h), built on
   // first use; null when the type declares none.
@@ -43,6 +47,15 @@ struct TypeInfo {
     return false;
   }
   bool IsAbstract() const { return create == nullptr; }
+};
+
+// A value that a type's field list reads but the type refuses. A type may
+// declare `LoadProblem CheckLoaded() const`; loading content calls it after
+// the fields are read and fails, naming the object and the field, when the
+// message is not empty.
+struct LoadProblem {
+  std::string field;
+  std::string message;
 };
 
 // Types by name, for content files and lookups by name.
@@ -72,3 +85,11 @@ struct HookAccess;
   const ::Varnok::Engine::TypeInfo& GetType() const override { return StaticType(); }          \
                                                                                                \
  public:
+
+// Declares, in a header, the type of one instance of a class template whose
+// class declares VARNOK_OBJECT; the instance goes by an alias:
+//   using UnitGroupEffect = GroupEffect<UnitEffect>;
+//   VARNOK_DECLARE_TEMPLATE_TYPE(UnitGroupEffect)
+// and its source defines it with VARNOK_DEFINE_TEMPLATE_TYPE(UnitGroupEffect),
+// under the alias's name ("UnitGroupEffect").
+#define VARNOK_DECLARE_TEMPLATE_TYPE(Alias) template <> const ::Varnok::Engine::TypeInfo& Alias::StaticType();

@@ -9,8 +9,10 @@
 #include "engine/core/data_node.h"
 #include "engine/core/error.h"
 #include "engine/core/field_io.h"
+#include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/data/assets.h"
+#include "engine/data/content_catalogue.h"
 #include "engine/data/content_loader.h"
 #include "engine/engine.h"
 #include "engine/scene/scene_object.h"
@@ -73,24 +75,70 @@ Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
   }
   if (ec) throw ContentError(root_ + ": cannot read content directory: " + ec.message());
   std::sort(files.begin(), files.end());
-  std::map<std::string, int> nameCount;
   for (const fs::path& f : files) {
     std::string rel = fs::relative(f, root_).generic_string();
-    std::string address;
     AssetKind kind;
-    Classify(rel, address, kind);
-    auto [it, inserted] = entries_.emplace(address, Entry{f.string(), kind});
+    std::string address = AddressOfFile(rel, &kind);
+    auto [it, inserted] = directory_.emplace(address, Entry{f.string(), kind});
     if (!inserted)
       throw ContentError(fmt::format("{} and {} share the address '{}'", it->second.file, f.string(), address));
-    std::string last = address.substr(address.rfind('/') + 1);
-    if (last != address) {
-      if (++nameCount[last] == 1) {
-        byName_[last] = address;
-      } else {
-        byName_[last].clear();
-      }
+  }
+  Rebuild();
+  // The build's catalogue of this content; a damaged one publishes nothing.
+  fs::path own = fs::path(root_) / std::string(ContentCatalogue::kFileName);
+  if (fs::is_regular_file(own, ec)) {
+    try {
+      ownCatalogue_ = std::make_shared<const ContentCatalogue>(
+          ContentCatalogue::Parse(ReadFile(own.string()), own.string()));
+      contentCatalogue_ = ownCatalogue_;
+    } catch (const ContentError& e) {
+      Log::Warning(std::string("the content catalogue is ignored: ") + e.what());
     }
   }
+}
+
+std::string Catalog::AddressOfFile(const std::string& relativePath, AssetKind* kind) {
+  std::string address;
+  AssetKind k;
+  Classify(relativePath, address, k);
+  if (kind) *kind = k;
+  return address;
+}
+
+void Catalog::Rebuild() {
+  entries_ = directory_;
+  for (const OverlayFile& o : overlay_) {
+    AssetKind kind;
+    std::string address = AddressOfFile(o.path, &kind);
+    entries_[address] = Entry{o.file, kind};
+  }
+  byName_.clear();
+  std::map<std::string, int> nameCount;
+  for (const auto& [address, entry] : entries_) {
+    std::string last = address.substr(address.rfind('/') + 1);
+    if (last == address) continue;
+    if (++nameCount[last] == 1) {
+      byName_[last] = address;
+    } else {
+      byName_[last].clear();
+    }
+  }
+}
+
+void Catalog::SetOverlay(std::vector<OverlayFile> files) {
+  overlay_ = std::move(files);
+  Rebuild();
+}
+
+void Catalog::SetContentCatalogue(std::shared_ptr<const ContentCatalogue> catalogue) {
+  contentCatalogue_ = catalogue ? std::move(catalogue) : ownCatalogue_;
+}
+
+std::optional<std::string> Catalog::PublishedDigest(const std::string& address) const {
+  if (!contentCatalogue_) return std::nullopt;
+  const ContentCatalogue::Entry* e = contentCatalogue_->FindByAddress(address);
+  if (!e) return std::nullopt;
+  return e->sha256;
 }
 
 Catalog::~Catalog() {
@@ -244,6 +292,19 @@ void Catalog::FillScene(Scene& scene, const std::string& addressOrFile) {
   DataDocument doc = DataDocument::Parse(ReadFile(file), file);
   ContentLoader loader(this);
   loader.LoadScene(doc.Root(), file, scene);
+}
+
+std::optional<std::string> Catalog::AddressOf(const Object* asset) const {
+  if (!asset) return std::nullopt;
+  const std::string* file = nullptr;
+  for (const auto& [f, root] : prefabs_)
+    if (root.Get() == asset) file = &f;
+  for (const auto& [f, owned] : owned_)
+    if (owned.get() == asset) file = &f;
+  if (!file) return std::nullopt;
+  for (const auto& [address, entry] : entries_)
+    if (entry.file == *file) return address;
+  return std::nullopt;
 }
 
 }  // namespace Varnok::Engine

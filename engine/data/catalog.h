@@ -6,7 +6,13 @@
 //   anim/soldier.asset.json            -> "anim/soldier"           (data asset)
 //   lang/en.txt, LuaRoot.bytes         -> "lang/en", "LuaRoot"     (text / binary)
 // A file's name alone also works as its address when no other file shares it.
+// Downloaded content (content_cache.h) lies over the directory: an overlay
+// file replaces the directory's file of the same path, or adds one. The
+// content catalogue that describes what the catalog serves publishes each
+// file's digest (the build's own "ContentCatalogue.json" at the root, or the
+// one of the downloaded content).
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +21,7 @@
 
 namespace Varnok::Engine {
 
+class ContentCatalogue;
 class DataAsset;
 class Object;
 class Scene;
@@ -36,6 +43,23 @@ class Catalog {
   static void SetCurrent(Catalog* catalog);
 
   const std::string& Root() const { return root_; }
+  // The address and kind of a file by its path relative to the content root.
+  static std::string AddressOfFile(const std::string& relativePath, AssetKind* kind = nullptr);
+
+  struct OverlayFile {
+    std::string path;  // relative to the content root, as in the content catalogue
+    std::string file;  // where its bytes are
+  };
+  // Replaces the overlay; loaded assets stay as they are.
+  void SetOverlay(std::vector<OverlayFile> files);
+  size_t OverlayCount() const { return overlay_.size(); }
+
+  // The catalogue of the content served (null when there is none).
+  const ContentCatalogue* GetContentCatalogue() const { return contentCatalogue_.get(); }
+  // Null goes back to the build's own catalogue of the directory.
+  void SetContentCatalogue(std::shared_ptr<const ContentCatalogue> catalogue);
+  // The SHA-256 the content catalogue publishes for the file at `address`.
+  std::optional<std::string> PublishedDigest(const std::string& address) const;
   bool Has(const std::string& address) const;
   AssetKind KindOf(const std::string& address) const;
   std::string FileOf(const std::string& address) const;
@@ -58,21 +82,36 @@ class Catalog {
   // Fills a scene from an address or from a scene file's path.
   void FillScene(Scene& scene, const std::string& addressOrFile);
 
+  // The address of a loaded prefab (by its template's root) or data or text
+  // asset; none for anything else.
+  std::optional<std::string> AddressOf(const Object* asset) const;
+  // While set, every prefab instance that content builds is noted here by
+  // its instance id, with the prefab's address (for tools that show trees
+  // as they were written).
+  void NoteInstances(std::map<int32_t, std::string>* notes) { instanceNotes_ = notes; }
+  std::map<int32_t, std::string>* InstanceNotes() const { return instanceNotes_; }
+
  private:
   struct Entry {
     std::string file;
     AssetKind kind;
   };
   const Entry& Find(const std::string& address) const;
+  void Rebuild();  // entries_ and byName_ from the directory and the overlay
   SceneObject* LoadPrefabFor(const std::string& address, bool forReference);
   DataAsset* LoadDataFor(const std::string& address, bool forReference);
   std::string ReadFile(const std::string& file) const;
 
   std::string root_;
+  std::map<std::string, Entry> directory_;  // address -> the directory's file
+  std::vector<OverlayFile> overlay_;
+  std::shared_ptr<const ContentCatalogue> ownCatalogue_;  // the directory's "ContentCatalogue.json"
+  std::shared_ptr<const ContentCatalogue> contentCatalogue_;
   std::map<std::string, Entry> entries_;
   std::map<std::string, std::string> byName_;  // last segment -> address ("" when shared)
   std::map<std::string, Ref<SceneObject>> prefabs_;
   std::map<std::string, std::unique_ptr<Object>> owned_;
+  std::map<int32_t, std::string>* instanceNotes_ = nullptr;
   static inline Catalog* current_ = nullptr;
 };
 

@@ -23,7 +23,8 @@ struct TransformRecord {
   }
 };
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children", "prefab"};
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children", "prefab", "patches"};
+const char* const kPatchKeys[] = {"path", "tag", "layer", "active", "transform", "components"};
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -67,6 +68,10 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
     popOwn();
     obj = SceneObjectFactory::Clone(*tmpl, scene);
     if (!nameNode.IsMissing()) obj->SetName(name);
+    if (auto* notes = catalog_->InstanceNotes()) {
+      std::optional<std::string> address = catalog_->AddressOf(tmpl);
+      (*notes)[obj->GetInstanceID()] = address.value_or(prefab.AsString());
+    }
   } else {
     obj = SceneObjectFactory::Make(name);
     SceneObjectFactory::SetScene(*obj, scene);
@@ -80,7 +85,7 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
         if (key == k) ok = true;
       if (!ok) {
         ctx.PushField(key);
-        ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children or prefab)");
+        ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children, prefab or patches)");
       }
     }
   } catch (...) {
@@ -89,37 +94,7 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
   }
 
   try {
-    if (DataNode tag = node.Get("tag"); !tag.IsMissing()) {
-      std::string t;
-      ctx.PushField("tag");
-      ReadField(tag, t, ctx);
-      ctx.PopField();
-      obj->SetTag(t);
-    }
-    if (DataNode layer = node.Get("layer"); !layer.IsMissing()) {
-      ctx.PushField("layer");
-      obj->SetLayer(static_cast<int>(ReadInteger(layer, 0, 31, ctx)));
-      ctx.PopField();
-    }
-    if (DataNode active = node.Get("active"); !active.IsMissing()) {
-      bool a = true;
-      ctx.PushField("active");
-      ReadField(active, a, ctx);
-      ctx.PopField();
-      SceneObjectFactory::SetActiveSelf(*obj, a);
-    }
-    if (DataNode t = node.Get("transform"); !t.IsMissing()) {
-      Transform& tr = obj->GetTransform();
-      TransformRecord rec{tr.GetLocalPosition(), tr.GetLocalRotation(), tr.GetLocalScale()};
-      ctx.PushField("transform");
-      ReadRecord(t, rec, ctx);
-      ctx.PopField();
-      tr.SetLocalPosition(rec.position);
-      tr.SetLocalRotation(rec.rotation);
-      tr.SetLocalScale(rec.scale);
-    }
-    if (DataNode comps = node.Get("components"); !comps.IsMissing())
-      LoadComponents(*obj, comps, ctx, !prefab.IsMissing());
+    ApplyMembers(*obj, node, ctx, !prefab.IsMissing());
     if (DataNode children = node.Get("children"); !children.IsMissing()) {
       ctx.PushField("children");
       CheckArray(children, ctx);
@@ -134,11 +109,85 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
         ctx.SetObjectPath(path);
       }
     }
+    if (DataNode patches = node.Get("patches"); !patches.IsMissing()) {
+      ctx.PushField("patches");
+      if (prefab.IsMissing()) ctx.Fail("only a prefab instance has objects to patch");
+      CheckArray(patches, ctx);
+      ctx.PopField();
+      for (size_t i = 0; i < patches.Size(); ++i) ApplyPatch(*obj, patches.At(i), ctx, path, i);
+    }
   } catch (...) {
     delete obj;
     throw;
   }
   return obj;
+}
+
+void ContentLoader::ApplyMembers(SceneObject& obj, const DataNode& node, LoadContext& ctx, bool patch) {
+  if (DataNode tag = node.Get("tag"); !tag.IsMissing()) {
+    std::string t;
+    ctx.PushField("tag");
+    ReadField(tag, t, ctx);
+    ctx.PopField();
+    obj.SetTag(t);
+  }
+  if (DataNode layer = node.Get("layer"); !layer.IsMissing()) {
+    ctx.PushField("layer");
+    obj.SetLayer(static_cast<int>(ReadInteger(layer, 0, 31, ctx)));
+    ctx.PopField();
+  }
+  if (DataNode active = node.Get("active"); !active.IsMissing()) {
+    bool a = true;
+    ctx.PushField("active");
+    ReadField(active, a, ctx);
+    ctx.PopField();
+    SceneObjectFactory::SetActiveSelf(obj, a);
+  }
+  if (DataNode t = node.Get("transform"); !t.IsMissing()) {
+    Transform& tr = obj.GetTransform();
+    TransformRecord rec{tr.GetLocalPosition(), tr.GetLocalRotation(), tr.GetLocalScale()};
+    ctx.PushField("transform");
+    ReadRecord(t, rec, ctx);
+    ctx.PopField();
+    tr.SetLocalPosition(rec.position);
+    tr.SetLocalRotation(rec.rotation);
+    tr.SetLocalScale(rec.scale);
+  }
+  if (DataNode comps = node.Get("components"); !comps.IsMissing()) LoadComponents(obj, comps, ctx, patch);
+}
+
+void ContentLoader::ApplyPatch(SceneObject& root, const DataNode& entry, LoadContext& ctx, const std::string& rootPath,
+                               size_t index) {
+  std::string slot = fmt::format("patches[{}]", index);
+  ctx.PushField(slot);
+  CheckRecord(entry, ctx);
+  for (const std::string& key : entry.Keys()) {
+    bool ok = false;
+    for (const char* k : kPatchKeys) ok = ok || key == k;
+    if (!ok) {
+      ctx.PushField(key);
+      ctx.Fail("unknown patch member (expected path, tag, layer, active, transform or components)");
+    }
+  }
+  DataNode pathNode = entry.Get("path");
+  if (!pathNode.IsString() || pathNode.AsString().empty()) {
+    ctx.PushField("path");
+    ctx.Fail("a patch needs \"path\", the path of an object below the instance's root");
+  }
+  std::string childPath = pathNode.AsString();
+  Transform* target = root.GetTransform().Find(childPath);
+  if (!target) {
+    std::string names;
+    for (Transform* child : root.GetTransform().Children())
+      names += (names.empty() ? "" : ", ") + child->GetSceneObject()->GetName();
+    ctx.PushField("path");
+    ctx.Fail(fmt::format("no object at path '{}' in the copy (its children: {})", childPath,
+                         names.empty() ? "none" : names));
+  }
+  ctx.PopField();
+  ctx.SetObjectPath(JoinPath(rootPath, childPath));
+  ApplyMembers(*target->GetSceneObject(), entry, ctx, true);
+  ctx.SetObjectPath(rootPath);
 }
 
 void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch) {

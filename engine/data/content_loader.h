@@ -36,6 +36,11 @@ class ContentLoader {
   SceneObject* BuildObject(const DataNode& node, LoadContext& ctx, const std::string& path, Scene* scene,
                            const std::string& slot);
   void LoadComponents(SceneObject& obj, const DataNode& list, LoadContext& ctx, bool patch);
+  // tag, layer, active, transform and components of an object entry.
+  void ApplyMembers(SceneObject& obj, const DataNode& node, LoadContext& ctx, bool patch);
+  // One entry of a prefab instance's "patches": the members above for the
+  // object at its "path" below the instance's root.
+  void ApplyPatch(SceneObject& root, const DataNode& entry, LoadContext& ctx, const std::string& rootPath, size_t index);
   void Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab);
   void ResolveAsset(PendingRef& ref);
 

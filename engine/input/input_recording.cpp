@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,45 +20,45 @@ constexpr int kVersion = 1;
 
 using Json = nlohmann::json;
 
-Json ToJson(int64_t frame, const InputEvent& e) {
-  Json j;
-  j["frame"] = frame;
-  j["type"] = std::string(EnumName(e.type));
+// Finite numbers only: a JSON line cannot carry the others.
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// One event line, written into `out` (kept between lines, so a steady
+// recording allocates nothing for its numbers).
+void WriteEvent(std::string& out, int64_t frame, const InputEvent& e) {
+  auto to = std::back_inserter(out);
+  fmt::format_to(to, R"({{"frame":{},"type":"{}")", frame, EnumName(e.type));
   switch (e.type) {
     case InputEventType::MouseDown:
     case InputEventType::MouseUp:
-      j["button"] = e.button;
+      fmt::format_to(to, R"(,"button":{})", e.button);
       [[fallthrough]];
     case InputEventType::MouseMove:
-      j["x"] = e.x;
-      j["y"] = e.y;
+      fmt::format_to(to, R"(,"x":{},"y":{})", Finite(e.x), Finite(e.y));
       break;
     case InputEventType::MouseWheel:
-      j["wheelX"] = e.wheelX;
-      j["wheelY"] = e.wheelY;
+      fmt::format_to(to, R"(,"wheelX":{},"wheelY":{})", Finite(e.wheelX), Finite(e.wheelY));
       break;
     case InputEventType::TouchDown:
     case InputEventType::TouchMove:
     case InputEventType::TouchUp:
-      j["fingerId"] = e.fingerId;
-      j["x"] = e.x;
-      j["y"] = e.y;
+      fmt::format_to(to, R"(,"fingerId":{},"x":{},"y":{})", e.fingerId, Finite(e.x), Finite(e.y));
       break;
     case InputEventType::KeyDown:
     case InputEventType::KeyUp:
-      j["key"] = e.key;
+      fmt::format_to(to, R"(,"key":{})", e.key);
       break;
     case InputEventType::TextInput:
-      j["text"] = e.text;
+      out += R"(,"text":)";
+      out += Json(e.text).dump(-1, ' ', false, Json::error_handler_t::replace);
       break;
     case InputEventType::Resized:
-      j["width"] = e.width;
-      j["height"] = e.height;
+      fmt::format_to(to, R"(,"width":{},"height":{})", e.width, e.height);
       break;
     default:
       break;
   }
-  return j;
+  out += "}\n";
 }
 
 // Reads one line's members with errors that name the file and line.
@@ -122,11 +123,16 @@ void InputRecorder::Line(const std::string& text) {
 void InputRecorder::WriteFrame(int64_t frame, double frameDelta, std::span<const InputEvent> events) {
   if (closed_ || frame <= lastFrame_) return;
   lastFrame_ = frame;
+  line_.clear();
   if (frameDelta != lastDelta_) {
     lastDelta_ = frameDelta;
-    Line(Json{{"frame", frame}, {"frameDelta", frameDelta}}.dump());
+    fmt::format_to(std::back_inserter(line_), "{{\"frame\":{},\"frameDelta\":{}}}\n", frame,
+                   std::isfinite(frameDelta) ? frameDelta : 0.0);
   }
-  for (const InputEvent& e : events) Line(ToJson(frame, e).dump());
+  for (const InputEvent& e : events) WriteEvent(line_, frame, e);
+  if (line_.empty()) return;
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  // A session that ends abruptly keeps what it recorded.
   if (!events.empty()) out_.flush();
 }
 

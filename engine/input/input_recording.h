@@ -35,6 +35,7 @@ class InputRecorder {
   void Line(const std::string& text);
   std::string path_;
   std::ofstream out_;
+  std::string line_;  // the frame's lines, reused
   int64_t lastFrame_ = -1;
   double lastDelta_ = -1.0;
   bool closed_ = false;

@@ -40,7 +40,7 @@ void HttpRequest::Send() {
     Finish(0, "no engine is running to carry the transfer");
     return;
   }
-  HttpTransport::Instance().Start(shared_from_this());
+  HttpTransport::Instance().StartTransfer(shared_from_this());
 }
 
 void HttpRequest::Abort() {
@@ -54,7 +54,8 @@ void HttpRequest::Finish(long status, std::string transportError) {
   if (done_) return;
   status_ = status;
   transportError_ = std::move(transportError);
-  if (bodyTooLarge_ && transportError_.empty()) transportError_ = "response body too large";
+  // The transfer ends with libcurl's write error then; the cause is the size.
+  if (bodyTooLarge_) transportError_ = "response body too large";
   done_ = true;
 }
 

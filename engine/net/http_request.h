@@ -38,6 +38,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& RequestBody() const { return body_; }
   // Upper bound of the answer body; a longer answer fails the transfer.
   void SetMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
+  // The transfer failed because the answer passed that bound.
+  bool WasTooLarge() const { return bodyTooLarge_; }
 
   // Starts the transfer on the current engine's transport; once only.
   void Send();

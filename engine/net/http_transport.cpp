@@ -228,7 +228,7 @@ void HttpTransport::OnDestroy() {
   if (Current() == this) Current() = nullptr;
 }
 
-void HttpTransport::Start(const std::shared_ptr<HttpRequest>& request) {
+void HttpTransport::StartTransfer(const std::shared_ptr<HttpRequest>& request) {
   if (!state_) state_ = std::make_shared<HttpTransportState>();
   if (state_->Add(request)) {
     request->transport_ = state_;

@@ -44,7 +44,7 @@ class HttpTransport final : public Behaviour, public EngineSystem {
 
  private:
   friend class HttpRequest;
-  void Start(const std::shared_ptr<HttpRequest>& request);
+  void StartTransfer(const std::shared_ptr<HttpRequest>& request);
   std::shared_ptr<HttpTransportState> state_;
   bool registered_ = false;
 };

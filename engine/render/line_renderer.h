@@ -1,16 +1,17 @@
 #pragma once
-// LineRenderer: a polyline in world space that the renderer draws while it is
-// visible. Writers set the points each step; the list keeps its capacity, so
-// redrawing the same number of points allocates nothing.
+// LineRenderer: a polyline in world space, drawn while it is visible as a
+// band `width` units wide that faces the camera. Writers set the points each
+// step; the list keeps its capacity, so redrawing the same number of points
+// allocates nothing.
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/scene/component.h"
+#include "engine/render/renderer.h"
 
 namespace Varnok::Engine {
 
-class LineRenderer final : public Component {
-  VARNOK_OBJECT(LineRenderer, Component)
+class LineRenderer final : public Renderer {
+  VARNOK_OBJECT(LineRenderer, Renderer)
  public:
   std::vector<Vector3> points;  // world positions, in drawing order
   bool visible = true;
@@ -28,6 +29,7 @@ class LineRenderer final : public Component {
   }
   bool IsVisible() const { return visible; }
   void SetVisible(bool v) { visible = v; }
+  void Collect(DrawContext& ctx) override;
 
   template <class V>
   void Fields(V& v) {

@@ -17,6 +17,7 @@ Color32 Color32::From(Color c) {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+  ++revision_;
   vertices_ = std::move(vertices);
   uvs_.clear();
   colors_.clear();
@@ -25,6 +26,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 }
 
 void Mesh::SetUVs(std::vector<Vector2> uvs) {
+  ++revision_;
   if (uvs.size() != vertices_.size() && !uvs.empty())
     throw std::invalid_argument("mesh '" + GetName() + "': " + std::to_string(uvs.size()) +
                                 " texture coordinates for " + std::to_string(vertices_.size()) + " vertices");
@@ -32,6 +34,7 @@ void Mesh::SetUVs(std::vector<Vector2> uvs) {
 }
 
 void Mesh::SetColors(std::vector<Color32> colors) {
+  ++revision_;
   if (colors.size() != vertices_.size() && !colors.empty())
     throw std::invalid_argument("mesh '" + GetName() + "': " + std::to_string(colors.size()) + " colours for " +
                                 std::to_string(vertices_.size()) + " vertices");
@@ -39,6 +42,7 @@ void Mesh::SetColors(std::vector<Color32> colors) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles) {
+  ++revision_;
   if (triangles.size() % 3 != 0)
     throw std::invalid_argument("mesh '" + GetName() + "': " + std::to_string(triangles.size()) +
                                 " triangle indices, not a multiple of 3");
@@ -50,6 +54,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
 }
 
 void Mesh::Clear() {
+  ++revision_;
   vertices_.clear();
   uvs_.clear();
   colors_.clear();

@@ -65,6 +65,10 @@ class Mesh final : public Object {
   int VertexCount() const { return static_cast<int>(vertices_.size()); }
   int TriangleCount() const { return static_cast<int>(triangles_.size() / 3); }
 
+  // Moves with every change of vertices, texture coordinates, colours or
+  // triangles: renderers keep what they derived from a mesh until it moves.
+  uint64_t Revision() const { return revision_; }
+
   // Built at run time: never written back with the scene.
   bool IsDontSave() const { return dontSave_; }
   void SetDontSave(bool v) { dontSave_ = v; }
@@ -77,6 +81,7 @@ class Mesh final : public Object {
   std::vector<Vector3> normals_;
   Bounds bounds_;
   bool dontSave_ = false;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace Varnok::Engine

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/scene/component.h"
+#include "engine/core/state_hasher.h"
 #include "engine/tasks/task.h"
 
 namespace Varnok::Engine {
@@ -28,6 +29,11 @@ class Behaviour : public Component {
   TaskHandle StartTask(Task task);
   void StopTask(TaskHandle handle);
   void StopAllTasks();
+
+  // Feeds the state this behaviour carries between physics steps into the
+  // world hash (see Engine::WorldHash): values by their bits, other objects
+  // by instance id. Types that hold no simulation state leave it out.
+  virtual void HashState(StateHasher&) const {}
 
   template <class V>
   void Fields(V& v) {
@@ -58,7 +64,7 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   bool live_ = false;
   bool destroyNotified_ = false;  // OnDestroy has run
-  int32_t hookIndex_[3] = {-1, -1, -1};
+  int32_t hookIndex_[4] = {-1, -1, -1, -1};
 };
 
 struct HookAccess {
@@ -69,6 +75,8 @@ struct HookAccess {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) f |= TypeInfo::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) f |= TypeInfo::kUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) f |= TypeInfo::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::HashState), void (Behaviour::*)(StateHasher&) const>)
+      f |= TypeInfo::kHashState;
     return f;
   }
 };

@@ -12,9 +12,15 @@ void Button::AddListener(std::function<void()> listener) {
 }
 
 bool Button::Click() {
-  if (!interactable || !IsActiveAndEnabled()) return false;
-  onClick_.Raise();
+  if (!IsInteractable() || !IsActiveAndEnabled()) return false;
+  const Ref<Button> alive(this);
+  onClick.Invoke();
+  if (alive) onClick_.Raise();
   return true;
+}
+
+void Button::OnPointerClick(const PointerEventData& eventData) {
+  if (eventData.button == PointerButton::Left) Click();
 }
 
 }  // namespace Varnok::Engine

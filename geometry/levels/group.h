@@ -11,17 +11,19 @@ class SceneObject;
 
 namespace Varnok::TDLevel {
 
+// A group of one wave's subwave: `count` units of one template, sent one
+// every `cadence` seconds after the group's `delay`.
 class Group final : public Engine::Behaviour {
   VARNOK_OBJECT(Group, Engine::Behaviour)
  public:
-  float reward_weight = 0;
-  float delay = 0;
+  float reward_weight = 0;  // this group's units' share of the wave's total_reward, per unit
+  float delay = 0;          // seconds after the subwave starts
   std::string unit;  // name of the unit template to spawn
   Engine::Ref<Engine::SceneObject> unitObject;  // authoring convenience only
-  int32_t count = 0;
-  float cadence = 0;
-  float dispersal = 0;
-  float dispersal_center = 0;
+  int32_t count = 0;           // units sent
+  float cadence = 0;           // seconds between two units
+  float dispersal = 0;         // sideways spread of the units around dispersal_center
+  float dispersal_center = 0;  // sideways offset from the road's middle
 
   // Moves unitObject's name into unit (clearing the reference), then renames
   // the object "{unit}x{count}", or "Missing Unit".

@@ -13,8 +13,8 @@ namespace Varnok::TDLevel {
 class Level final : public Engine::Behaviour {
   VARNOK_OBJECT(Level, Engine::Behaviour)
  public:
-  float initial_gold = 0;
-  int32_t max_life = 0;
+  float initial_gold = 0;  // gold at the start
+  int32_t max_life = 0;    // lives at the start: each enemy that gets through costs one
 
   // Renames this object "Level", then validates every Wave, then every
   // Subwave, then every Group below it (inactive ones too), each in

@@ -3,12 +3,14 @@
 
 namespace Varnok::TDLevel {
 
+// One wave of a level: its Subwaves are child objects; the reward is shared
+// out over its units by their groups' reward_weight.
 class Wave final : public Engine::Behaviour {
   VARNOK_OBJECT(Wave, Engine::Behaviour)
  public:
-  float total_reward = 0;
-  float min_early_bonus = 0;
-  float max_early_bonus = 0;
+  float total_reward = 0;     // gold paid for all of the wave's units, shared by reward_weight
+  float min_early_bonus = 0;  // least bonus for calling the wave early
+  float max_early_bonus = 0;  // most bonus for calling the wave early
 
   // Renames the object "Wave{index among its siblings}".
   void Validate();

@@ -1,26 +1,104 @@
-// API.Camera: the script library Varnok.Lua.LibCamera.
-// Functions without an adapter raise "not available: API.Camera.<Function>"
-// until the subsystem they drive is built.
+// API.Camera: the script library Varnok.Lua.LibCamera, the camera controller
+// on the main camera. A function that needs the controller raises an error
+// when the main camera has none (SetMainCameraBlurred does nothing then).
+// The two colour-grading functions raise "not available: API.Camera.<Function>"
+// until the colour-grading effect is built.
+#include "engine/render/camera.h"
+#include "engine/render/mesh_holder.h"
+#include "engine/scene/scene_object.h"
+#include "presentation/camera_controller.h"
+#include "scripting/lib/lib_common.h"
 #include "scripting/lib/lua_module.h"
+#include "scripting/lua_behaviour.h"
+#include "scripting/lua_bind.h"
+#include "scripting/lua_utils.h"
 
 namespace Varnok::Lua {
 
 namespace {
+CameraController& Controller() {
+  if (CameraController* c = CameraController::Main()) return *c;
+  throw ScriptError(Engine::Camera::Main() ? "the main camera has no CameraController" : "there is no main camera");
+}
+}  // namespace
+
+class LibCamera {
+ public:
+  static void Lock() { Controller().zoomLocked = true; }
+  static void Unlock() { Controller().zoomLocked = false; }
+
+  // A negative size keeps the current one.
+  static void CenterAt(Engine::Object* position, float duration, float size) {
+    Engine::Vector3 p = RequireTransform(position, "position").GetPosition();
+    CenterAt2(p.x, p.y, p.z, duration, size);
+  }
+  static void CenterAt2(float x, float y, float z, float duration, float size) {
+    CameraController& c = Controller();
+    Engine::Camera* cam = c.GetCamera();
+    if (size < 0.0f && cam) size = cam->orthographicSize;
+    c.MoveTo({x, y, z}, size, duration);
+  }
+
+  // {x, y, z, size}: the ground point the camera looks at, and its size.
+  static LuaTable GetCenterPosition() {
+    CameraController& c = Controller();
+    Engine::Camera* cam = c.GetCamera();
+    if (!cam) throw ScriptError("the camera controller drives no camera");
+    Engine::Vector3 s = cam->WorldToScreenPoint(cam->GetTransform().GetPosition());
+    LuaTable t = PointTable(c.ProjectScreenPosition({s.x, s.y}));
+    t.Set(int64_t{4}, static_cast<double>(cam->orthographicSize));
+    return t;
+  }
+
+  static void SetBackground(Engine::Object* background) {
+    Engine::SceneObject& so = RequireSceneObject(background, "background");
+    auto* holder = so.GetComponentInChildren<Engine::MeshHolder>(true);
+    if (!holder) MissingComponent(so, "MeshHolder", "background");
+    Controller().SetBackground(holder);
+  }
+  static void EnableShowingFullMap(bool enabled) { Controller().EnableShowingFullScreen(enabled); }
+
+  static void Slide(float x, float y, float z, float duration) { Controller().Slide({x, y, z}, duration); }
+  static void Pan(float x, float y, float z) { Controller().Pan({x, y, z}); }
+  // (x, y): the screen point to zoom about.
+  static void Zoom(float x, float y, float z, float delta) { Controller().Zoom({x, y}, delta); }
+  static void Shake(float amplitude, float damping, float frequency) { Controller().Shake(amplitude, damping, frequency); }
+
+  static void SetMainCameraBlurred(bool value) {
+    CameraController* c = CameraController::Main();
+    if (!c) return;
+    if (value) {
+      c->Freeze();
+    } else {
+      c->Unfreeze();
+    }
+  }
+
+  static LuaTable GetScreenToWorldUnitRatio() {
+    Engine::Vector2 r = Controller().GetScreenToWorldRatio();
+    LuaTable t = LuaBehaviour::NewLuaTable();
+    t.Set(int64_t{1}, static_cast<double>(r.x));
+    t.Set(int64_t{2}, static_cast<double>(r.y));
+    return t;
+  }
+};
+
+namespace {
 constexpr LuaFunctionDef kFunctions[] = {
-    {"Lock", nullptr},
-    {"Unlock", nullptr},
-    {"CenterAt", nullptr},
-    {"CenterAt2", nullptr},
-    {"GetCenterPosition", nullptr},
+    {"Lock", Bind::Adapter<&LibCamera::Lock>},
+    {"Unlock", Bind::Adapter<&LibCamera::Unlock>},
+    {"CenterAt", Bind::Adapter<&LibCamera::CenterAt>},
+    {"CenterAt2", Bind::Adapter<&LibCamera::CenterAt2>},
+    {"GetCenterPosition", Bind::Adapter<&LibCamera::GetCenterPosition>},
     {"LookAt", nullptr},
-    {"SetBackground", nullptr},
-    {"EnableShowingFullMap", nullptr},
-    {"Slide", nullptr},
-    {"Pan", nullptr},
-    {"Zoom", nullptr},
-    {"Shake", nullptr},
-    {"SetMainCameraBlurred", nullptr},
-    {"GetScreenToWorldUnitRatio", nullptr},
+    {"SetBackground", Bind::Adapter<&LibCamera::SetBackground>},
+    {"EnableShowingFullMap", Bind::Adapter<&LibCamera::EnableShowingFullMap>},
+    {"Slide", Bind::Adapter<&LibCamera::Slide>},
+    {"Pan", Bind::Adapter<&LibCamera::Pan>},
+    {"Zoom", Bind::Adapter<&LibCamera::Zoom>},
+    {"Shake", Bind::Adapter<&LibCamera::Shake>},
+    {"SetMainCameraBlurred", Bind::Adapter<&LibCamera::SetMainCameraBlurred>},
+    {"GetScreenToWorldUnitRatio", Bind::Adapter<&LibCamera::GetScreenToWorldUnitRatio>},
     {"TweenAmplifyColorBlendAmount", nullptr},
     {"ChangeAmplifyColorLUT", nullptr},
 };

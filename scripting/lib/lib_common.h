@@ -28,6 +28,15 @@ T& RequireComponent(Engine::Object* obj, std::string_view argument = "obj") {
   if (!c) MissingComponent(so, T::StaticType().name, argument);
   return *c;
 }
+// The component of type T on the object or on its first descendant that
+// has one ("in the widget"); throws when there is none.
+template <class T>
+T& RequireComponentIn(Engine::Object* obj, std::string_view argument = "obj") {
+  Engine::SceneObject& so = RequireSceneObject(obj, argument);
+  T* c = so.GetComponentInChildren<T>(true);
+  if (!c) MissingComponent(so, T::StaticType().name, argument);
+  return *c;
+}
 // The trigger on the object; throws when there is none.
 Trigger& RequireTrigger(Engine::Object* obj, std::string_view argument = "obj");
 // A string argument that must be given.

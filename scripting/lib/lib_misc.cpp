@@ -4,8 +4,11 @@
 // without an adapter raise "not available: API.Misc.<Function>" until the
 // subsystem they forward to is built.
 #include <ctime>
+#include <optional>
 #include <string>
 
+#include "backend/loader.h"
+#include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/localization/language_source.h"
 #include "engine/localization/localization.h"
@@ -15,16 +18,65 @@
 #include "scripting/lib/lua_module.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
+#include "util/app_info.h"
+#include "util/platform.h"
+#include "util/quality_controller.h"
+#include "util/scene_profiler.h"
 
 namespace Varnok::Lua {
+
+namespace {
+QualityController& Quality() {
+  if (QualityController* q = QualityController::Instance()) return *q;
+  throw ScriptError("the quality controller is gone");
+}
+SceneProfiler& Profiler() {
+  if (SceneProfiler* p = SceneProfiler::Instance()) return *p;
+  throw ScriptError("the scene profiler is gone");
+}
+}  // namespace
 
 class LibMisc {
  public:
   static bool No() { return false; }
+
+  // Device and build facts (util/platform.h).
+  static std::string GetPlatform() { return Platform::GetRuntimePlatform(); }
+  static std::string GetBundleId() {
+    AppInfo* info = AppInfo::Get();
+    if (!info) throw ScriptError("the content has no AppInfo data asset");
+    return info->bundleId;
+  }
+  static std::string GetVariant() { return std::string(Engine::EnumName(Platform::GetVariant())); }
+  static std::optional<std::string> GetDeviceId() { return Platform::GetDeviceId(); }
+
+  // Quality levels and the frame profiler.
+  static int GetQuality() { return static_cast<int>(Quality().GetQuality()); }
+  static int GetActualQuality() { return static_cast<int>(Quality().GetActualQuality()); }
+  static void SetQuality(int quality) { Quality().SetQuality(quality); }
+  static void StartProfiling() { Profiler().StartProfiling(); }
+  static void StopProfiling() { Profiler().StopProfiling(); }
+  static LuaTable GetProfilingResult() {
+    SceneProfiler& p = Profiler();
+    LuaTable t = LuaBehaviour::NewLuaTable();
+    t.Set(int64_t{1}, p.P50());
+    t.Set(int64_t{2}, p.P90());
+    t.Set(int64_t{3}, p.P95());
+    t.Set(int64_t{4}, p.P99());
+    return t;
+  }
   static std::string GetActiveScene() { return Engine::SceneManager::GetActiveScene().GetName(); }
   static float GetTimeScale() { return Engine::Time::TimeScale(); }
   static void SetTimeScale(float scale) { Engine::Time::SetTimeScale(scale); }
   static double GetTime() { return Engine::Time::GameTime(); }
+  static void LoadScene(LuaString scene) {
+    Varnok3::Loader* loader = Varnok3::Loader::Instance();
+    if (!loader) throw ScriptError("there is no scene loader (Loader) to load with");
+    loader->LoadScene(std::string(RequireString(scene, "scene")));
+  }
+  static void Quit() { Engine::Application::Quit(); }
+  static bool GetInternetConnection() { return Engine::Application::InternetReachable(); }
+  static void OpenURL(LuaString url) { Engine::Application::OpenURL(std::string(RequireString(url, "url"))); }
 
   // Texts come in reading order: the text renderer reorders right-to-left
   // scripts when it draws them.
@@ -83,15 +135,15 @@ class LibMisc {
 namespace {
 constexpr LuaFunctionDef kFunctions[] = {
     {"DeviceVibrate", nullptr},
-    {"GetPlatform", nullptr},
-    {"GetBundleId", nullptr},
-    {"LoadScene", nullptr},
+    {"GetPlatform", Bind::Adapter<&LibMisc::GetPlatform>},
+    {"GetBundleId", Bind::Adapter<&LibMisc::GetBundleId>},
+    {"LoadScene", Bind::Adapter<&LibMisc::LoadScene>},
     {"InReviewState", Bind::Adapter<&LibMisc::No>},
     {"LoadResourceScene", nullptr},
     {"GetActiveScene", Bind::Adapter<&LibMisc::GetActiveScene>},
-    {"Quit", nullptr},
+    {"Quit", Bind::Adapter<&LibMisc::Quit>},
     {"GetTimeScale", Bind::Adapter<&LibMisc::GetTimeScale>},
-    {"GetInternetConnection", nullptr},
+    {"GetInternetConnection", Bind::Adapter<&LibMisc::GetInternetConnection>},
     {"SetTimeScale", Bind::Adapter<&LibMisc::SetTimeScale>},
     {"GetLocalizedText", Bind::Adapter<&LibMisc::GetLocalizedText>},
     {"GetDeviceLanguage", Bind::Adapter<&LibMisc::GetDeviceLanguage>},
@@ -110,7 +162,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"SetRandomSeed", nullptr},
     {"GetCounterValue", nullptr},
     {"GetPathStart", nullptr},
-    {"OpenURL", nullptr},
+    {"OpenURL", Bind::Adapter<&LibMisc::OpenURL>},
     {"URIEscapeString", Bind::Adapter<&LibMisc::URIEscapeString>},
     {"UtcOffset", Bind::Adapter<&LibMisc::UtcOffset>},
     {"RegisterForNotifications", Bind::NoOp<3>},
@@ -119,18 +171,18 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"CancelLocalNotification", Bind::NoOp<1>},
     {"CancelAllLocalNotifications", Bind::NoOp<0>},
     {"ClearLocalNotifications", Bind::NoOp<0>},
-    {"StartProfiling", nullptr},
-    {"StopProfiling", nullptr},
-    {"GetProfilingResult", nullptr},
+    {"StartProfiling", Bind::Adapter<&LibMisc::StartProfiling>},
+    {"StopProfiling", Bind::Adapter<&LibMisc::StopProfiling>},
+    {"GetProfilingResult", Bind::Adapter<&LibMisc::GetProfilingResult>},
     {"GetObjectDict", nullptr},
     {"GetTextAsset", nullptr},
     {"IronSourceInit", Bind::NoOp<0>},
     {"IronSourceLoadRewardVideo", Bind::NoOp<1>},
-    {"GetQuality", nullptr},
-    {"GetActualQuality", nullptr},
-    {"SetQuality", nullptr},
-    {"GetVariant", nullptr},
-    {"GetDeviceId", nullptr},
+    {"GetQuality", Bind::Adapter<&LibMisc::GetQuality>},
+    {"GetActualQuality", Bind::Adapter<&LibMisc::GetActualQuality>},
+    {"SetQuality", Bind::Adapter<&LibMisc::SetQuality>},
+    {"GetVariant", Bind::Adapter<&LibMisc::GetVariant>},
+    {"GetDeviceId", Bind::Adapter<&LibMisc::GetDeviceId>},
     {"UsingFacebook", Bind::Adapter<&LibMisc::No>},
     {"ComputeSHAHash", nullptr},
     {"GetDistributionChannel", MiscSdk::GetDistributionChannel},

@@ -39,7 +39,7 @@ void Marker(const char* name, std::string_view text) {
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) return;
   std::string why;
-  if (!Engine::WriteFileAtomically(file.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &why))
+  if (!Engine::WriteFileAtomically(file.string(), std::string_view(text), &why))
     throw ScriptError("cannot write " + file.string() + ": " + why);
 }
 

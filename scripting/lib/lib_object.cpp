@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "scripting/lib/lib_common.h"
@@ -186,6 +187,15 @@ class LibObject {
   }
   static const std::string& GetTag(Engine::Object* obj) { return RequireSceneObject(obj).GetTag(); }
 
+  // The first renderer on the object or below it; nothing when there is none.
+  static void SetSortingLayer(Engine::Object* obj, LuaString sortingLayer, int sortingOrder) {
+    std::string_view layer = RequireString(sortingLayer, "sortingLayer");
+    Engine::Renderer* r = RequireSceneObject(obj).GetComponentInChildren<Engine::Renderer>();
+    if (!r) return;
+    r->SetSortingLayerName(std::string(layer));
+    r->SetSortingOrder(sortingOrder);
+  }
+
   // The skeletal runtime keeps no mesh cache of its own (it does not draw),
   // so what is left to release is every pooled copy.
   static void ClearCachedMesh() { ObjectPool::Clear(); }
@@ -199,7 +209,7 @@ class LibObject {
 
 namespace {
 // AddHeroToTimelineRefs / AddTargetToTimelineRefs need the timeline
-// references of the cinematic tracks; SetSortingLayer needs renderers.
+// references of the cinematic tracks.
 constexpr LuaFunctionDef kFunctions[] = {
     {"NewSceneObject", Bind::Adapter<&LibObject::NewSceneObject>},
     {"GetActiveSelf", Bind::Adapter<&LibObject::GetActiveSelf>},
@@ -237,7 +247,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"GetTriggerId", Bind::Adapter<&LibObject::GetTriggerId>},
     {"GetSceneName", Bind::Adapter<&LibObject::GetSceneName>},
     {"GetTag", Bind::Adapter<&LibObject::GetTag>},
-    {"SetSortingLayer", nullptr},
+    {"SetSortingLayer", Bind::Adapter<&LibObject::SetSortingLayer>},
     {"ClearCachedMesh", Bind::Adapter<&LibObject::ClearCachedMesh>},
 };
 }  // namespace

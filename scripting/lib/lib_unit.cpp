@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "abilities/ability.h"
+#include "abilities/deploy_troops.h"
 #include "abilities/ranged_attack.h"
+#include "abilities/set_rally_point.h"
 #include "combat/actor.h"
 #include "combat/health.h"
 #include "combat/melee.h"
@@ -146,6 +148,15 @@ class LibUnit {
   static void Revive(Object* unit) { RequireComponent<Health>(unit, "unit").Revive(); }
   static void BoostRevive(Object* unit, float delta) { RequireComponent<Health>(unit, "unit").Boost(delta); }
 
+  // The reach of a barracks' rally point, else of a ranged attack.
+  static float GetMaxRange(Object* unit) {
+    const Unit* u = Utils::GetComponent<Unit>(unit);
+    const float base = u ? u->GetBaseRange() : 0.0f;
+    if (auto* rally = Utils::GetComponentInChildren<Combat::Abilities::SetRallyPoint>(unit)) return rally->range + base;
+    if (auto* attack = Utils::GetComponentInChildren<Combat::Abilities::RangedAttack>(unit)) return attack->range + base;
+    return 0.0f;
+  }
+
   static LuaTable GetUnitAttributes(Object* u) {
     Unit& unit = RequireComponent<Unit>(u, "u");
     LuaTable t = LuaBehaviour::NewLuaTable();
@@ -242,17 +253,42 @@ class LibUnit {
       const Vector3 p = RequireTransform(o, "wayPoints").GetPosition();
       points.push_back({p.x, p.z});
     }
-    mover.wayPoints = std::move(points);
-    mover.nextWayPoint = 0;
+    mover.SetWayPoints(points);
     u.NotifyMove();
   }
 
   static void Move2(Object* unit, float x, float y, float z) {
     Unit& u = RequireComponent<Unit>(unit, "unit");
     Mover& mover = RequireComponent<Mover>(unit, "unit");
-    mover.wayPoints.assign(1, Vector2{x, z});
-    mover.nextWayPoint = 0;
+    const Vector2 point{x, z};
+    mover.SetWayPoints(std::span<const Vector2>(&point, 1));
     u.NotifyMove();
+  }
+
+  static LuaTable GetRallyPoint(Object* unit) {
+    if (auto* barracks = Utils::GetComponentInChildren<Combat::Abilities::DeployTroops>(unit))
+      return PointTable(barracks->GetRallyPoint());
+    if (const Mover* mover = Utils::GetComponent<Mover>(unit); mover && !mover->wayPoints.empty())
+      return PointTable({mover->wayPoints.back().x, 0.0f, mover->wayPoints.back().y});
+    return PointTable({0.0f, 0.0f, 0.0f});
+  }
+
+  static void SetRallyPoint(Object* unit, Object* position) {
+    const Vector3 p = RequireTransform(position, "position").GetPosition();
+    SetRallyPoint2(unit, p.x, p.y, p.z);
+  }
+
+  // A barracks moves its troops' rally point; a walking unit gets a one-point path.
+  static void SetRallyPoint2(Object* unit, float x, float y, float z) {
+    std::vector<Combat::Abilities::DeployTroops*> barracks;
+    Utils::GetComponentsInChildren(unit, barracks);
+    if (!barracks.empty()) {
+      for (Combat::Abilities::DeployTroops* d : barracks) d->SetRallyPoint({x, y, z});
+      return;
+    }
+    Mover& mover = RequireComponent<Mover>(unit, "unit");
+    const Vector2 point{x, z};
+    mover.SetWayPoints(std::span<const Vector2>(&point, 1));
   }
 
   static void SetTarget(Object* unit, Object* target) {
@@ -443,16 +479,16 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"SetShield", Bind::Adapter<&LibUnit::SetShield>},
     {"GetPerishTime", Bind::Adapter<&LibUnit::GetPerishTime>},
     {"SetPerishTime", Bind::Adapter<&LibUnit::SetPerishTime>},
-    {"GetMaxRange", nullptr},  // rally-point abilities and ranged attacks
+    {"GetMaxRange", Bind::Adapter<&LibUnit::GetMaxRange>},
     {"IsSelected", Bind::Adapter<&LibUnit::IsSelected>},
     {"Select", Bind::Adapter<&LibUnit::Select>},
     {"UnSelect", Bind::Adapter<&LibUnit::UnSelect>},
     {"SetPath", Bind::Adapter<&LibUnit::SetPath>},
     {"SetPath2", Bind::Adapter<&LibUnit::SetPath2>},
     {"SetWayPoints", Bind::Adapter<&LibUnit::SetWayPoints>},
-    {"GetRallyPoint", nullptr},   // troop deployment
-    {"SetRallyPoint", nullptr},   // troop deployment
-    {"SetRallyPoint2", nullptr},  // troop deployment
+    {"GetRallyPoint", Bind::Adapter<&LibUnit::GetRallyPoint>},
+    {"SetRallyPoint", Bind::Adapter<&LibUnit::SetRallyPoint>},
+    {"SetRallyPoint2", Bind::Adapter<&LibUnit::SetRallyPoint2>},
     {"SetTarget", Bind::Adapter<&LibUnit::SetTarget>},
     {"Move", Bind::Adapter<&LibUnit::Move>},
     {"Move2", Bind::Adapter<&LibUnit::Move2>},

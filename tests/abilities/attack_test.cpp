@@ -36,7 +36,7 @@ class AttackTest : public CombatTest {
     j["components"].push_back({{"type", "SorterExpression"}, {"expressions", {{{"type", "PROXIMITY"}}}}});
     attack["castEffect"] = {{"ref", "Attack/Cast"}};
     attack["targetSorter"] = {{"ref", ""}, {"type", "SorterExpression"}};
-    json children = {Child("Cast")};
+    json children = json::array({Child("Cast")});
     for (const std::string& p : probes) children.push_back(Child(p));
     json attackObj = {{"name", "Attack"}, {"components", {attack}}, {"children", children}};
     for (json& c : extraComponents) attackObj["components"].push_back(c);

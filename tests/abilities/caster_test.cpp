@@ -79,7 +79,7 @@ TEST_F(CasterTest, SpellsAreTriedInPriorityOrder) {
 }
 
 TEST_F(CasterTest, PollsAtOnceThenEveryInterval) {
-  Unit* u = Caster({SpellChild("Spell", 0)});
+  Unit* u = Caster(json::array({SpellChild("Spell", 0)}));
   std::vector<int> castSteps;
   for (int step = 1; step <= 60; ++step) {
     size_t before = RecordEffect::Log().size();
@@ -99,7 +99,7 @@ TEST_F(CasterTest, AnimatedCastFiresAtTheStrikeAndBlocksPolling) {
   } cases[] = {{1.0f, {16, 66}, 41}, {0.02f, {16, 56}, 0}};
   for (const Case& c : cases) {
     RecordEffect::Log().clear();
-    Unit* u = Caster({SpellChild("Spell", 0, anim)}, c.pollInterval);
+    Unit* u = Caster(json::array({SpellChild("Spell", 0, anim)}), c.pollInterval);
     u->GetTransform().SetPosition({0, 0, 100 * c.pollInterval});
     // The actor runs before the caster here: the clock starts on the step after the cast.
     std::vector<int> castSteps;
@@ -125,7 +125,7 @@ TEST_F(CasterTest, SpellsRefuseWhileThePriceCannotBePaidOrTheUnitIsDead) {
   json cd = {{"type", "Cooldown"}, {"cooldown", 1}, {"resetOnInit", true}};
   json spell = SpellChild("Spell", 0);
   spell["components"].push_back(cd);
-  Unit* u = Caster({spell}, 0.02f);
+  Unit* u = Caster(json::array({spell}), 0.02f);
   auto* s = u->GetTransform().Find("Spell")->GetSceneObject()->GetComponent<AutoSpell>();
   ASSERT_TRUE(s->cooldown.Get());  // found on its own object
   EXPECT_FALSE(s->CanCast());
@@ -144,7 +144,7 @@ TEST_F(CasterTest, SpellsRefuseWhileThePriceCannotBePaidOrTheUnitIsDead) {
 TEST_F(CasterTest, MeleeAttackWaitsUntilTheFightersHaveMet) {
   json attack = SpellChild("Attack", 0, {{"effect", {{"ref", "Attack/Hit"}, {"type", "RecordEffect"}}}}, "MeleeAttack");
   attack["children"].push_back({{"name", "Hit"}, {"components", {{{"type", "RecordEffect"}}}}});
-  Unit* a = Caster({attack}, 0.02f);
+  Unit* a = Caster(json::array({attack}), 0.02f);
   json ej = Fighter("Enemy", "ENEMY", 3);
   Comp(ej, "Melee")["findInterval"] = 0;
   Unit* b = SpawnUnit(ej);

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "backend/analytics_http_uploader.h"
 #include "engine/core/time.h"
 #include "engine/net/http_request.h"
 #include "tests/backend/backend_fixture.h"
+#include "tests/support/loopback_socket.h"
 
 namespace Varnok::Testing {
 namespace {
@@ -46,23 +42,15 @@ TEST_F(AnalyticsUploadTest, BatchesReachTheEndpointAndFailuresAreReported) {
 
 TEST_F(AnalyticsUploadTest, AServiceThatNeverAnswersIsGivenUp) {
   // Accepts connections and never answers.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  ASSERT_EQ(::listen(fd, 4), 0);
-  Varnok3::AnalyticsHttpUploader uploader("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/analytics", "");
+  LoopbackSocket silent;
+  ASSERT_TRUE(silent.Listen());
+  Varnok3::AnalyticsHttpUploader uploader(silent.Url("/analytics"), "");
   std::optional<bool> delivered;
   uploader.Upload({"{}"}, [&](bool ok) { delivered = ok; });
   // Engine real time runs in one-second frames, so the 30 s limit costs no wall time.
   ASSERT_TRUE(Pump([&] { return delivered.has_value(); }, 40, 1.0f, 5));
   EXPECT_FALSE(*delivered);
   EXPECT_GE(Engine::Time::RealtimeSinceStartup(), 30.0);
-  ::close(fd);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "backend/crypto/crc32.h"
 #include "backend/crypto/crypto.h"
 #include "backend/crypto/crypto_constants.h"
-#include "backend/crypto/gzip.h"
 #include "backend/crypto/payload_sealer.h"
 #include "backend/crypto/pbkdf2_stream.h"
 #include "engine/core/error.h"
@@ -260,27 +259,6 @@ TEST(ChecksumTest, FormatWritesOneLinePerNameInNameOrderAndParsesBack) {
   ASSERT_TRUE(back.Parse(list.Format()));
   EXPECT_EQ(back.sums, list.sums);
   EXPECT_EQ(back.sizes, list.sizes);
-}
-
-// ---- gzip ----
-
-TEST(GzipTest, RoundTripsAndRejectsDamagedOrOversizedStreams) {
-  for (size_t n : {size_t{0}, size_t{10}, size_t{100000}}) {
-    Bytes plain = RandomBytes(n, 5);
-    Bytes packed = Gzip::Compress(plain);
-    ASSERT_GE(packed.size(), 18u);
-    EXPECT_EQ(packed[0], 0x1f);
-    EXPECT_EQ(packed[1], 0x8b);
-    EXPECT_EQ(Gzip::Decompress(packed), plain);
-  }
-  Bytes packed = Gzip::Compress(Bytes(10000, 'a'));
-  EXPECT_FALSE(Gzip::Decompress(Bytes(packed.begin(), packed.end() - 5)));  // truncated
-  Bytes trailing = packed;
-  trailing.push_back(0);
-  EXPECT_FALSE(Gzip::Decompress(trailing));
-  EXPECT_FALSE(Gzip::Decompress(AsBytes("not gzip at all")));
-  EXPECT_FALSE(Gzip::Decompress(packed, 9999));
-  EXPECT_TRUE(Gzip::Decompress(packed, 10000));
 }
 
 // ---- settings ----

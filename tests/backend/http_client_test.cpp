@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,7 +7,7 @@
 
 #include "engine/core/atomic_file.h"
 #include "backend/crypto/crypto.h"
-#include "backend/crypto/gzip.h"
+#include "engine/core/gzip.h"
 #include "engine/input/application_events.h"
 #include "logging/event_logger.h"
 #include "backend/protocol/protocol.h"
@@ -22,6 +18,7 @@
 #include "engine/net/http_transport.h"
 #include "engine/ui/button.h"
 #include "tests/backend/backend_fixture.h"
+#include "tests/support/loopback_socket.h"
 
 namespace Varnok::Testing {
 namespace {
@@ -131,7 +128,7 @@ TEST_F(HttpClientTest, BodiesAbove4096BytesAreCompressedBothWays) {
     EXPECT_EQ(header != nullptr, gzip) << n;
     auto opened = Varnok3::Crypto::Decrypt(request->ResponseBody());
     ASSERT_TRUE(opened);
-    if (gzip) opened = Varnok3::Gzip::Decompress(*opened);
+    if (gzip) opened = Varnok::Engine::Gzip::Decompress(*opened);
     ASSERT_TRUE(opened);
     EXPECT_EQ(Varnok3::AsText(*opened), std::string(n, 'y'));
     EXPECT_NE(request->ResponseHeader("X-Varnok-Server-Time"), nullptr);
@@ -207,15 +204,9 @@ TEST_F(HttpClientTest, ATimedOutRpcReportsTimeoutErrorHidesTheBlockerAndFreesThe
 TEST_F(HttpClientTest, AnAttemptSentAfterTheTimeOutCannotHangTheTransfer) {
   // A port that refuses connections until the test starts listening on it;
   // then it accepts and never answers.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/stall";
+  LoopbackSocket stall;
+  ASSERT_TRUE(stall.Valid());
+  const std::string url = stall.Url("/stall");
 
   HttpClient* client = SpawnClient();
   TransferResult r;
@@ -225,18 +216,16 @@ TEST_F(HttpClientTest, AnAttemptSentAfterTheTimeOutCannotHangTheTransfer) {
   client->Post(url, "hello", 2.5, Into(r));
   Pump([&] { return Time::RealtimeSinceStartup() - start >= 2.7; }, 5, 0.1f, 5);
   EXPECT_FALSE(r.called);
-  ASSERT_EQ(::listen(fd, 4), 0);
+  ASSERT_TRUE(stall.Listen());
   ASSERT_TRUE(Pump([&] { return r.called; }, 10, 0.1f, 5));
   EXPECT_EQ(r.error, "TimeoutError");
   EXPECT_FALSE(r.result);
   EXPECT_FALSE(BlockerShown(*client));
   EXPECT_EQ(Engine::HttpTransport::Instance().StartedCount(), 3u);
   // The late attempt was still sent.
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
-  int conn = ::accept(fd, nullptr, nullptr);
+  int conn = stall.TryAccept();
   EXPECT_GE(conn, 0);
   if (conn >= 0) ::close(conn);
-  ::close(fd);
 }
 
 TEST_F(HttpClientTest, AnAnswerThatDoesNotOpenIsReportedLikeATimeoutAtOnce) {

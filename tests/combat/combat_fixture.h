@@ -17,6 +17,7 @@
 #include "engine/register_types.h"
 #include "presentation/register_types.h"
 #include "tests/support/test_world.h"
+#include "tests/support/unit_json.h"
 
 namespace Varnok::Testing {
 
@@ -57,22 +58,6 @@ class CombatTest : public TestWorld {
                {"targetOffset", {0.5, 0.3}},
                {"targetFilter", {{"ref", ""}, {"type", "FilterExpression"}}}},
               {{"type", "Actor"}}}}};
-  }
-
-  // The first component of that type in a unit's JSON.
-  static json& Comp(json& unit, const std::string& type) {
-    for (json& c : unit["components"])
-      if (c["type"] == type) return c;
-    unit["components"].push_back({{"type", type}});
-    return unit["components"].back();
-  }
-  static void Drop(json& unit, const std::string& type) {
-    auto& list = unit["components"];
-    for (auto it = list.begin(); it != list.end(); ++it)
-      if ((*it)["type"] == type) {
-        list.erase(it);
-        return;
-      }
   }
 
   Combat::Unit* SpawnUnit(const json& j) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "abilities/caster.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace Varnok::Testing {

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "abilities/caster.h"
 #include "combat/dummy_unit.h"
 #include "combat/float_attribute.h"
 #include "combat/team.h"

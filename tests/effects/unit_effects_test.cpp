@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "abilities/caster.h"
 #include "abilities/spell.h"
 #include "abilities/stats_buff.h"
 #include "effects/ability_effects.h"

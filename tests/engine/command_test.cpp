@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
+#include "tests/support/command_run.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok::Testing {
@@ -14,28 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int code;
-  std::string output;  // stdout and stderr
-};
-
-CommandRun RunVarnok(const std::string& args) {
-  std::string command = "'" + (fs::path(VARNOK_BINARY_DIR) / "app" / "varnok").string() + "' " + args + " 2>&1";
-  CommandRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class CommandTest : public TestWorld {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VARNOK_BINARY_DIR) / "app" / "varnok")) GTEST_SKIP() << "build the varnok target first";
+    if (!VarnokBuilt()) GTEST_SKIP() << "build the varnok target first";
     content_ = TempDir() / "content";
     Write("scenes/empty.scene.json", R"({"objects": [{"name": "A"}]})");
     Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
@@ -44,6 +25,11 @@ class CommandTest : public TestWorld {
     Write("scenes/paused.scene.json",
           R"({"objects": [{"name": "T", "components": [{"type": "Trigger", "scriptText": {"asset": "scripts/pause.lua"}}]}]})");
     fs::copy_file(SourceDir() / "content" / "LuaRoot.bytes", content_ / "LuaRoot.bytes");
+    // A script that loops for ever when enabled, then raises in Start.
+    Write("scripts/fail.lua.txt",
+          "local F = {}\nfunction F:OnEnable() while true do end end\nfunction F:Start() error('boom') end\nreturn F\n");
+    Write("scenes/failing.scene.json",
+          R"({"objects": [{"name": "F", "components": [{"type": "LuaBehaviour", "scriptText": {"asset": "scripts/fail.lua"}}]}]})");
     // Its Awake copies the flag in under the pole.
     Write("prefabs/flag.prefab.json", R"({"name": "Flag"})");
     Write("scenes/pole.scene.json",
@@ -92,11 +78,53 @@ TEST_F(CommandTest, ExitCodesAndMessages) {
   }
 }
 
+// Release builds print nothing of what they contain; the summary counts it
+// and --verbose shows each. An endless handler ends at its budget.
+TEST_F(CommandTest, ContainedFailuresAreCountedAndShownWithVerbose) {
+  const std::string args = "--set scripts.budgetSeconds=0.2 sim failing --seconds 1 " + Content();
+  CommandRun quiet = RunVarnok(args);
+  EXPECT_EQ(quiet.code, 0) << quiet.output;
+  EXPECT_NE(quiet.output.find("contained failures: 2"), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.output.find("boom"), std::string::npos) << quiet.output;
+  CommandRun verbose = RunVarnok(args + " --verbose");
+  EXPECT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("SceneObject=F"), std::string::npos) << verbose.output;
+  EXPECT_NE(verbose.output.find("handler 'OnEnable' (the function at fail.lua:2) ran past the script budget"),
+            std::string::npos)
+      << verbose.output;
+  EXPECT_NE(verbose.output.find("boom"), std::string::npos) << verbose.output;
+  EXPECT_NE(RunVarnok(args + " --json").output.find("\"contained failures\":2"), std::string::npos);
+}
+
 TEST_F(CommandTest, DumpShowsTheContentNotWhatAwakeMadeOfIt) {
   CommandRun dump = RunVarnok("dump pole " + Content());
   EXPECT_EQ(dump.code, 0) << dump.output;
   EXPECT_NE(dump.output.find("\"Pole\""), std::string::npos) << dump.output;
   EXPECT_EQ(dump.output.find("\"children\""), std::string::npos) << dump.output;
+}
+
+TEST_F(CommandTest, DumpNamesReferencesAsContentDoes) {
+  std::string content = " --content '" + (SourceDir() / "content").string() + "'";
+  CommandRun tower = RunVarnok("dump prefabs/towers/mage_tower" + content);
+  ASSERT_EQ(tower.code, 0) << tower.output;
+  // Another asset by its address, a component of this prefab by its path below the root.
+  EXPECT_NE(tower.output.find("\"asset\": \"prefabs/projectiles/magic_missile\",\n"), std::string::npos) << tower.output;
+  EXPECT_NE(tower.output.find("\"ref\": \"\",\n            \"type\": \"FilterExpression\""), std::string::npos);
+  EXPECT_EQ(tower.output.find("\"id\": {"), std::string::npos);
+  EXPECT_NE(tower.output.find("\"position\": [0.0, 0.0, 0.0]"), std::string::npos);
+
+  CommandRun attack = RunVarnok("dump prefabs/towers/mage_tower --only Attack" + content);
+  EXPECT_EQ(attack.code, 0) << attack.output;
+  EXPECT_EQ(attack.output.rfind("{\n  \"name\": \"Attack\"", 0), 0u) << attack.output;
+  CommandRun missing = RunVarnok("dump prefabs/towers/mage_tower --only Atack" + content);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.output.find("no object at path 'Atack' below 'MageTower'"), std::string::npos) << missing.output;
+
+  CommandRun collapsed = RunVarnok("dump scenes/battle --no-expand" + content);
+  CommandRun expanded = RunVarnok("dump scenes/battle" + content);
+  ASSERT_EQ(collapsed.code, 0) << collapsed.output;
+  EXPECT_NE(collapsed.output.find("\"prefab\": \"prefabs/"), std::string::npos);
+  EXPECT_LT(collapsed.output.size() * 5, expanded.output.size());
 }
 
 TEST_F(CommandTest, MapJsonListsEachRegionsPolygonsAndMeshes) {

@@ -172,6 +172,36 @@ TEST_F(ContentTest, APrefabInstancePatchesTheFirstComponentOfThatExactType) {
   Engine::Catalog::SetCurrent(nullptr);
 }
 
+TEST_F(ContentTest, AVariantPatchesANamedChildAndNothingElse) {
+  Write("prefabs/tower.prefab.json", R"({"name": "Tower", "components": [{"type": "Recorder", "label": "root"}],
+      "children": [{"name": "Attack", "components": [{"type": "Recorder", "label": "attack"}],
+                    "children": [{"name": "Bolt", "components": [{"type": "Recorder", "label": "bolt"}]}]},
+                   {"name": "Body", "components": [{"type": "Recorder", "label": "body"}]}]})");
+  Write("prefabs/frost_tower.prefab.json", R"({"prefab": "tower", "name": "FrostTower",
+      "patches": [{"path": "Attack/Bolt", "active": false, "components": [{"type": "Recorder", "label": "frost"}]}]})");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  SceneObject* frost = catalog.LoadPrefab("prefabs/frost_tower");
+  auto label = [&](SceneObject* root, const char* path) {
+    Engine::Transform* t = path[0] ? root->GetTransform().Find(path) : &root->GetTransform();
+    return t->GetSceneObject()->GetComponent<Recorder>()->label;
+  };
+  EXPECT_EQ(label(frost, "Attack/Bolt"), "frost");
+  EXPECT_FALSE(frost->GetTransform().Find("Attack/Bolt")->GetSceneObject()->IsActiveSelf());
+  EXPECT_EQ(frost->GetTransform().Find("Attack/Bolt")->GetSceneObject()->Components().size(), 1u);
+  EXPECT_EQ(label(frost, ""), "root");
+  EXPECT_EQ(label(frost, "Attack"), "attack");
+  EXPECT_EQ(label(frost, "Body"), "body");
+  SceneObject* tower = catalog.LoadPrefab("prefabs/tower");
+  EXPECT_EQ(label(tower, "Attack/Bolt"), "bolt");
+
+  EXPECT_NE(LoadError("prefabs/bad.prefab.json", R"({"prefab": "tower", "patches": [{"path": "Atack/Bolt"}]})")
+                .find("field 'patches[0].path': no object at path 'Atack/Bolt' in the copy (its children: Attack, Body)"),
+            std::string::npos);
+  EXPECT_NE(LoadError("prefabs/bad.prefab.json", R"({"name": "A", "patches": [{"path": "B"}]})")
+                .find("field 'patches': only a prefab instance has objects to patch"),
+            std::string::npos);
+}
+
 TEST_F(ContentTest, AssetReferencesBetweenFiles) {
   // Two prefabs may name each other (an effect that spawns the other one).
   Write("prefabs/ping.prefab.json", R"({"name": "Ping", "components": [{"type": "Everything", "other": {"asset": "pong"}}]})");

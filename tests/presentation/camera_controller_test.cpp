@@ -116,6 +116,23 @@ TEST_F(CameraControllerTest, TheWheelZoomsByTenPerStepWithinTheLimitsUnlessLocke
   EXPECT_TRUE(ViewInsideMap());
 }
 
+TEST_F(CameraControllerTest, ABackgroundWhoseMeshComesLaterIsMeasuredWhenItComes) {
+  holder->SetMesh(nullptr);
+  CameraController& cc = MakeController(30);
+  EXPECT_EQ(cc.GetBounds(), (Engine::Rect{}));
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 30);
+  const Vector3 start = CameraPosition();
+  cc.Pan({3, 0, 0});  // no map yet: nothing to keep the view on
+  EXPECT_NEAR(CameraPosition().x, start.x + 3, 1e-4f);
+  holder->SetMesh(mesh.get());  // the map renders itself when it starts
+  Frame();
+  EXPECT_EQ(cc.GetBounds(), (Engine::Rect{0, 0, 40, 30}));
+  EXPECT_NEAR(camera->orthographicSize, 11.25f, 1e-3f);
+  EXPECT_TRUE(ViewInsideMap());
+  Frame();
+  EXPECT_NEAR(camera->orthographicSize, 11.25f, 1e-3f);
+}
+
 TEST_F(CameraControllerTest, PansAndSlidesStayOnTheMap) {
   CameraController& cc = MakeController(4);
   cc.Pan({100, 0, 100});

@@ -1,7 +1,11 @@
 #pragma once
 // A 40 x 30 map on the ground (x 0..40, z 0..30) under a main camera tilted
 // 60 degrees, looking at the map's middle from 20 units up, in a 1280 x 720
-// window.
+// window. CameraRig builds it inside any test world; CameraWorld is a
+// TestWorld with one.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <memory>
 
 #include "engine/core/settings.h"
@@ -14,11 +18,10 @@
 
 namespace Varnok::Testing {
 
-class CameraWorld : public TestWorld {
- protected:
+struct CameraRig {
   static constexpr float kPitch = 60.0f;
 
-  CameraWorld() {
+  CameraRig() {
     Engine::Screen::SetSize(1280, 720);
     mesh = std::make_unique<Engine::Mesh>("ground");
     mesh->SetVertices({{0, 0, 0}, {40, 0, 0}, {40, 0, 30}, {0, 0, 30}});
@@ -50,6 +53,11 @@ class CameraWorld : public TestWorld {
   Engine::Vector3 CameraPosition() const { return camera->GetTransform().GetPosition(); }
   // Where the screen centre looks at on the ground.
   Engine::Vector3 Centre() const { return controller->ProjectScreenPosition({640, 360}); }
+  // The screen point over a ground point.
+  Engine::Vector2 Over(Engine::Vector3 ground) const {
+    Engine::Vector3 s = camera->WorldToScreenPoint(ground);
+    return {s.x, s.y};
+  }
 
   // Every screen corner sees the map.
   ::testing::AssertionResult ViewInsideMap(float slack = 1e-2f) const {
@@ -68,5 +76,7 @@ class CameraWorld : public TestWorld {
   Engine::Camera* camera = nullptr;
   CameraController* controller = nullptr;
 };
+
+class CameraWorld : public TestWorld, public CameraRig {};
 
 }  // namespace Varnok::Testing

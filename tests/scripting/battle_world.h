@@ -15,6 +15,7 @@
 #include "presentation/register_types.h"
 #include "scripting/trigger.h"
 #include "tests/scripting/scripting_world.h"
+#include "tests/support/unit_json.h"
 #include "util/register_types.h"
 
 namespace Varnok::Testing {
@@ -49,21 +50,6 @@ class BattleWorld : public ScriptingWorld {
               {{"type", "Mover"}},
               {{"type", "Actor"}}}}};
   }
-  static json& Comp(json& unit, const std::string& type) {
-    for (json& c : unit["components"])
-      if (c["type"] == type) return c;
-    unit["components"].push_back({{"type", type}});
-    return unit["components"].back();
-  }
-  static void Drop(json& unit, const std::string& type) {
-    auto& list = unit["components"];
-    for (auto it = list.begin(); it != list.end(); ++it)
-      if ((*it)["type"] == type) {
-        list.erase(it);
-        return;
-      }
-  }
-
   Combat::Unit* SpawnUnit(const json& j, const char* global = nullptr) {
     Combat::Unit* u = Spawn(j.dump())->GetComponent<Combat::Unit>();
     if (global) SetGlobal(global, u->GetSceneObject());

@@ -10,6 +10,9 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/data/catalog.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "presentation/camera_controller.h"
 #include "scripting/level_result.h"
 #include "scripting/lua_script_loader.h"
 #include "scripting/register_types.h"
@@ -58,12 +61,12 @@ TEST_F(LevelDemo, ThreeWavesAreSentAndTheLevelIsWonWithLivesToSpare) {
   // 24 enemies: every one was either killed or reached the end of its road.
   EXPECT_EQ(r.kills + r.leaked, 24);
   EXPECT_EQ(r.lives, 10 - r.leaked);
-  // 100 to start with, 5 per goblin and 10 per orc killed: three orcs got
-  // through.
-  EXPECT_EQ(r.kills, 21);
-  EXPECT_EQ(r.leaked, 3);
-  EXPECT_DOUBLE_EQ(r.gold, 215.0);
-  EXPECT_EQ(steps, 2514);  // 50.28 s
+  // 100 to start with, 5 per goblin and 10 per orc killed: the barracks'
+  // footmen hold the junction, and nobody gets through.
+  EXPECT_EQ(r.kills, 24);
+  EXPECT_EQ(r.leaked, 0);
+  EXPECT_DOUBLE_EQ(r.gold, 245.0);
+  EXPECT_EQ(steps, 2369);  // 47.38 s
   EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
   // No enemy is left standing: the leaked ones were taken off the map.
   int standing = 0;
@@ -100,6 +103,58 @@ TEST_F(LevelDemo, WithNobodyToStopThemTheLevelIsLostWhenTheLastLifeGoes) {
   EXPECT_EQ(r->leaked, 10);
   EXPECT_EQ(r->kills, 0);
   EXPECT_DOUBLE_EQ(r->gold, 100.0);
+}
+
+TEST_F(LevelDemo, AClickOnATowerSelectsItAndBringsTheCameraOverItAndADragPans) {
+  Engine::SceneManager::LoadSceneNow("scenes/level_demo");
+  for (int i = 0; i < 5; ++i) Step();  // the ground renders, the script begins
+  Engine::Camera* camera = Engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  CameraController* cc = CameraController::Main();
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->GetBounds(), (Engine::Rect{-17, -11, 32, 22}));
+  auto centre = [&] { return cc->ProjectScreenPosition({640, 360}); };
+  auto frames = [&](std::vector<Engine::InputEvent> events, int n = 1) {
+    for (const Engine::InputEvent& e : events) Engine::Input::Queue(e);
+    for (int i = 0; i < n; ++i) Step();
+  };
+  auto mouse = [](Engine::InputEventType type, Engine::Vector2 at) {
+    Engine::InputEvent e{type};
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+  };
+
+  // The arrow tower stands at (-7, 0, 6.5).
+  Engine::Vector3 s = camera->WorldToScreenPoint({-7, 1.2f, 6.5f});
+  const Engine::Vector2 tower{s.x, s.y};
+  frames({mouse(Engine::InputEventType::MouseMove, tower)});
+  frames({mouse(Engine::InputEventType::MouseDown, tower)});
+  frames({mouse(Engine::InputEventType::MouseUp, tower)});
+  EXPECT_EQ(Eval("return level_result.selected"), "ArrowTower");
+  frames({}, 60);  // the camera closes in on it (as far as the map lets it)
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 5.5f);
+  EXPECT_LT(Engine::Vector2::Distance(centre().XZ(), {-7, 6.5f}), 3.0f);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "selected ArrowTower"));
+
+  // Dragging the ground to the right moves the map with the pointer.
+  const Engine::Vector3 before = centre();
+  const Engine::Vector2 start{640, 300};
+  frames({mouse(Engine::InputEventType::MouseMove, start)});
+  frames({mouse(Engine::InputEventType::MouseDown, start)});
+  for (int i = 1; i <= 10; ++i) frames({mouse(Engine::InputEventType::MouseMove, start + Engine::Vector2{-20.0f * i, 0})});
+  frames({mouse(Engine::InputEventType::MouseUp, start + Engine::Vector2{-200, 0})});
+  EXPECT_GT(centre().x, before.x + 1.0f);
+  EXPECT_EQ(Eval("return level_result.selected"), "ArrowTower");  // a drag is no click
+
+  // A click on the ground lets the tower go: back to the first view.
+  frames({mouse(Engine::InputEventType::MouseDown, start)});
+  frames({mouse(Engine::InputEventType::MouseUp, start)});
+  frames({}, 60);
+  EXPECT_EQ(Eval("return tostring(level_result.selected)"), "nil");
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 8.7f);
+  EXPECT_NEAR(centre().x, -1, 0.05f);
+  EXPECT_NEAR(centre().z, 0, 0.05f);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ class Spells : public LibEffectSpell {
   Spells() {
     json mage = UnitJson("Mage", "ALLY");
     Comp(mage, "Caster");
-    mage["children"] = {BoltJson("Bolt/Hit")};
+    mage["children"] = json::array({BoltJson("Bolt/Hit")});
     SpawnUnit(mage, "mage");
     SetGlobal("bolt", Engine::SceneObject::Find("Mage/Bolt"));
   }

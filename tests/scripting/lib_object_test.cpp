@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
 #include "scripting/trigger.h"
 #include "tests/scripting/scripting_world.h"
 #include "util/object_pool.h"
@@ -185,6 +186,24 @@ TEST_F(LibObject, ComponentsTriggersAndScenes) {
       {"API.Object.GetActiveSelf(nil)", "argument 'obj' is nil or a destroyed object"},
   };
   for (const Case& c : cases) EXPECT_THAT(ErrorOf(c.code), HasSubstr(c.error)) << c.code;
+}
+
+}  // namespace
+}  // namespace Varnok::Testing
+
+namespace Varnok::Testing {
+namespace {
+
+TEST_F(LibObject, SortingLayerAndOrderGoToTheFirstRendererInTheObject) {
+  Engine::SceneObject* body = Engine::SceneObject::Create("Body", &gamma->GetTransform());
+  auto* first = body->AddComponent<Engine::MeshRenderer>();
+  auto* second = Engine::SceneObject::Create("Shadow", &body->GetTransform())->AddComponent<Engine::MeshRenderer>();
+  Run("API.Object.SetSortingLayer(gamma, 'Unit', 4)");
+  EXPECT_EQ(first->GetSortingLayerName(), "Unit");
+  EXPECT_EQ(first->GetSortingOrder(), 4);
+  EXPECT_EQ(second->GetSortingLayerName(), "Default");
+  Run("API.Object.SetSortingLayer(alpha, 'Unit', 4)");  // no renderer: nothing
+  EXPECT_THAT(ErrorOf("API.Object.SetSortingLayer(gamma, nil, 1)"), HasSubstr("sortingLayer"));
 }
 
 }  // namespace

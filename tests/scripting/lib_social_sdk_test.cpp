@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform_sdk/orvo_sdk_client.h"
+#include "platform_sdk/register_types.h"
+#include "util/platform.h"
 #include "tests/scripting/scripting_world.h"
 #include "tests/support/fake_sdk.h"
 
@@ -45,6 +47,12 @@ TEST_F(LibSocialSdk, StartSocialAnswersWithTheSdkAccountOnceSignedIn) {
             R"(OrvoSdk | login {"uid":"abcdefghij"} | OrvoSdk,abcdefghij,游客abcdefgh | progress true | score true)");
   EXPECT_THAT(ErrorOf("API.Social.ReportScore('board', 'many', nil)"),
               HasSubstr("bad argument #2 to 'API.Social.ReportScore' (number expected, got string)"));
+}
+
+TEST_F(LibSocialSdk, PlatformsChannelIsTheSdkClients) {
+  OrvoSdk::RegisterPlatformSdkTypes();
+  sdk.channel = "MJtap";
+  EXPECT_EQ(Platform::GetChannel(), "MJtap");
 }
 
 TEST_F(LibSocialSdk, TheMiscAccountFunctionsForwardToTheSdkClient) {

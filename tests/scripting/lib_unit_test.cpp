@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "abilities/deploy_troops.h"
 #include "combat/actor.h"
 #include "combat/states/state_type.h"
+#include "effects/effect.h"
 #include "geometry/path.h"
 #include "presentation/mouse_handler.h"
 #include "scripting/lua_hero_spawner.h"
@@ -184,6 +186,62 @@ TEST_F(LibUnit, WayPointsFromTablesAndMoveOrders) {
   EXPECT_EQ(MoverOf(v).target.Get(), &a->GetTransform());
   Run("API.Unit.SetTarget(goblin, nil)");
   EXPECT_EQ(MoverOf(v).target.Get(), nullptr);
+}
+
+TEST_F(LibUnit, RallyPointsOfBarracksAndOfWalkingUnits) {
+  // A tower with a Mover of its own, a rally-point spell and a squad of two
+  // copied from its inactive child "Template".
+  json soldier = UnitJson("Soldier", "ALLY");
+  soldier["active"] = false;
+  json tower = UnitJson("Tower", "ALLY", 10, 0);
+  tower["children"] = {
+      soldier,
+      {{"name", "Barracks"},
+       {"components", {{{"type", "DeployTroops"}, {"maxCount", 2}, {"radius", 1}, {"troop", {{"ref", "Soldier"}}}}}}},
+      {{"name", "Flag"}, {"components", {{{"type", "SetRallyPoint"}, {"range", 3}}}}}};
+  Combat::Unit* t = SpawnUnit(tower, "tower");
+  Combat::Unit* orc = SpawnUnit(UnitJson("Orc"), "orc");
+  SpawnUnit(UnitJson("Archer", "ALLY", 0, 5), "archer");
+  Spawn(R"({"name": "Bow", "components": [{"type": "RangedAttack", "range": 5}]})")
+      ->GetTransform()
+      .SetParent(&Engine::SceneObject::Find("Archer")->GetTransform());
+  Engine::SceneObject* flag = Engine::SceneObject::Create("Marker");
+  flag->GetTransform().SetPosition({6, 0, -2});
+  SetGlobal("marker", flag);
+  SetGlobal("plain", Engine::SceneObject::Create("Plain"));
+
+  EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(tower), ' ')"), "10 0 0");  // it starts at home
+  EXPECT_EQ(Eval("return API.Unit.GetMaxRange(tower)"), "4.5");
+  EXPECT_EQ(Eval("return API.Unit.GetMaxRange(archer)"), "6.5");
+  EXPECT_EQ(Eval("return API.Unit.GetMaxRange(orc)"), "0");
+
+  Run("API.Unit.SetRallyPoint2(tower, 4, 0, 2)");
+  EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(tower), ' ')"), "4 0 2");
+  EXPECT_TRUE(MoverOf(t).wayPoints.empty());  // the tower itself stays
+  auto& barracks = *Engine::SceneObject::Find("Barracks")->GetComponent<Combat::Abilities::DeployTroops>();
+  Combat::Unit* first = barracks.GetTroops()[0].unit.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(MoverOf(first).wayPoints, std::vector<Engine::Vector2>{barracks.GetRallyPoint(0)});
+  EXPECT_EQ(first->GetState(), Combat::States::StateType::MOVING);
+  Run("API.Unit.SetRallyPoint(tower, marker)");
+  EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(tower), ' ')"), "6 0 -2");
+
+  // A walking unit gets a one-point path, without being told to move.
+  Run("API.Unit.SetRallyPoint2(orc, 3, 7, -1)");
+  EXPECT_EQ(MoverOf(orc).wayPoints, (std::vector<Engine::Vector2>{{3, -1}}));
+  EXPECT_EQ(orc->GetState(), Combat::States::StateType::DEFAULT);
+  EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(orc), ' ')"), "3 0 -1");
+  EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(plain), ' ')"), "0 0 0");
+  EXPECT_THAT(ErrorOf("API.Unit.SetRallyPoint2(plain, 1, 0, 1)"), HasSubstr("'Plain' has no Mover"));
+}
+
+TEST_F(LibUnit, AMoveToWhereTheUnitStandsEndsAtOnce) {
+  Combat::Unit* u = SpawnUnit(UnitJson("Orc", "ENEMY", 2, 3), "orc");
+  Step(2);  // it has nowhere to go: its empty path is done
+  Run("API.Unit.Move2(orc, 2, 0, 3)");
+  EXPECT_EQ(u->GetState(), Combat::States::StateType::MOVING);
+  Step(3);
+  EXPECT_EQ(u->GetState(), Combat::States::StateType::DEFAULT);
 }
 
 TEST_F(LibUnit, MoverPlanes) {

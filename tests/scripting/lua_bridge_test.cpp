@@ -29,10 +29,11 @@ TEST_F(LuaBridge, TheInterpreterIsLuaJit) {
 }
 
 TEST_F(LuaBridge, RequireReadsDottedNamesFromTheArchiveOnly) {
-  LoadArchive({{"ui/menu.lua.txt", "return { name = 'menu', chunk = debug.getinfo(1, 'S').source }"},
+  // An error's position names the chunk: "ui/Menu:1:" for "@ui/Menu".
+  LoadArchive({{"ui/menu.lua.txt", "return { name = 'menu', chunk = select(2, pcall(error, 'here', 2)) }"},
                {"broken.lua.txt", "return {"}});
   EXPECT_EQ(Eval("return require('ui.Menu').name"), "menu");
-  EXPECT_EQ(Eval("return require('ui.Menu').chunk"), "@ui/Menu");
+  EXPECT_EQ(Eval("return require('ui.Menu').chunk"), "ui/Menu:1: here");
   EXPECT_THAT(ErrorOf("require('ui.nothing')"), HasSubstr("no file 'ui/nothing.lua.txt' in the script archive"));
   EXPECT_THAT(ErrorOf("require('broken')"), HasSubstr("error loading module 'broken'"));
   EXPECT_EQ(Eval("return package.path .. '|' .. package.cpath"), "|");
@@ -162,7 +163,7 @@ TEST_F(Adapters, ArgumentTypesAreCheckedAndNamed) {
       {"return T.Kind(thing)", "SceneObject"},
       {"return T.Kind(nil)", "null"},
       {"T.Kind({})", "bad argument #1 to 'T.Kind' (engine object expected, got table)"},
-      {"T.Kind(io.stdout)", "(engine object expected, got userdata of another kind)"},
+      {"T.Kind(newproxy())", "(engine object expected, got userdata of another kind)"},
       {"T.Int()", "invalid arguments to method: Test.Int"},
       {"T.Int(1, 2)", "invalid arguments to method: Test.Int"},
       {"return T.IntOrTwo(4.5)", "4"},
@@ -182,7 +183,7 @@ TEST_F(Adapters, ArgumentTypesAreCheckedAndNamed) {
 }
 
 TEST_F(LuaBridge, FunctionsNotBuiltYetSayWhichOne) {
-  for (const char* f : {"Unit.GetRallyPoint", "Camera.Lock", "Unit.GetMaxRange", "Object.SetSortingLayer"})
+  for (const char* f : {"Camera.LookAt", "Object.AddHeroToTimelineRefs", "Object.AddTargetToTimelineRefs"})
     EXPECT_THAT(ErrorOf(std::string("API.") + f + "()"), HasSubstr(std::string("not available: API.") + f)) << f;
 }
 
