@@ -10,6 +10,7 @@
 #include "app/command.h"
 #include "app/runtime.h"
 #include "app/sim_report.h"
+#include "app/sim_run.h"
 #include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -162,13 +163,7 @@ PlayResult RunPlay(const PlayOptions& o, SimReport& report) {
   Engine::Input::SetPlayback(nullptr);
   if (recorder) recorder->Close();
 
-  report.Add("scene", o.scene);
-  report.Add("seed", o.seed);
-  report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
-  report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
-  report.Add("simulated seconds", Engine::Time::GameTime());
-  report.Add("wall seconds", wall);
-  report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
+  AddRunFigures(report, o.scene, o.seed, engine, wall);
   for (auto& obs : observers) obs->Report(report);
   SimReport& drawing = report.Section("drawing");
   drawing.Add("renderer", display.RendererName());

@@ -25,6 +25,18 @@ bool IsMachineFigure(const std::string& key) {
   return key == "wall seconds" || key == "speed ratio" || key == "peak memory MB" || key == "after warm-up";
 }
 
+void AddRunFigures(SimReport& report, const std::string& scene, long long seed, const Engine::Engine& engine,
+                   double wall) {
+  report.Add("scene", scene);
+  report.Add("seed", seed);
+  report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
+  report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
+  report.Add("simulated seconds", Engine::Time::GameTime());
+  report.Add("wall seconds", wall);
+  report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
+  report.Add("peak memory MB", static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0));
+}
+
 SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   const double seconds = options.seconds;
   if (!(seconds > 0.0)) throw UsageError{"--seconds must be positive"};
@@ -101,14 +113,7 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   double wall = std::chrono::duration<double>(last.wall - wallStart).count();
 
   SimReport report;
-  report.Add("scene", options.scene);
-  report.Add("seed", options.seed);
-  report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
-  report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
-  report.Add("simulated seconds", Engine::Time::GameTime());
-  report.Add("wall seconds", wall);
-  report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
-  report.Add("peak memory MB", static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0));
+  AddRunFigures(report, options.scene, options.seed, engine, wall);
   if (warm && last.steps > warm->steps) {
     SimReport& w = report.Section("after warm-up");
     const double simulated = last.gameTime - warm->gameTime;

@@ -44,4 +44,9 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks = {});
 // from run to run even when the battle is the same.
 bool IsMachineFigure(const std::string& key);
 
+// The figures every run reports first: scene, seed, physics steps, live
+// objects, simulated and wall seconds, speed ratio and peak memory.
+void AddRunFigures(SimReport& report, const std::string& scene, long long seed, const Engine::Engine& engine,
+                   double wallSeconds);
+
 }  // namespace Varnok::App

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/application.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/contained_failures.h"
 #include "engine/core/field_io.h"
 #include "engine/core/log.h"
@@ -82,6 +84,8 @@ Engine::Engine(EngineOptions options) : options_(options) {
   Sanitize(options_, "the engine's fixed step");
   current_ = this;
   ContainedFailures::Reset();  // a new engine is a new run
+  // Writes that a stopped run left half done.
+  RemoveLeftoverTemporaryFiles(Application::PersistentDataPath());
   Time::s_ = TimeState{};
   Time::s_.fixedDeltaTime = static_cast<float>(options_.fixedStep);
   Input::Reset();

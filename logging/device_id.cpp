@@ -6,8 +6,9 @@
 #include <random>
 #include <system_error>
 
-#include "logging/event_logger.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/settings.h"
+#include "logging/event_logger.h"
 
 namespace Varnok3 {
 
@@ -59,19 +60,8 @@ std::optional<std::string> Logger::GetDeviceId() {
     std::string id;
     if (in && std::getline(in, id) && IsDeviceId(id)) return id;
   }
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
   std::string id = NewDeviceId();
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << '\n';
-    out.flush();
-    if (!out) return std::nullopt;
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) return std::nullopt;
+  if (!Varnok::Engine::WriteFileAtomically(file.string(), id + '\n')) return std::nullopt;
   return id;
 }
 

@@ -1,5 +1,7 @@
 #include "logging/spooling_analytics_client.h"
 
+#include "engine/core/atomic_file.h"
+
 #include <cmath>
 #include <fmt/format.h>
 #include <fstream>
@@ -65,17 +67,9 @@ UploadState& StateOf(const std::string& file) {
 // Removes the first `count` lines, keeping everything appended since.
 bool DropFirstLines(const fs::path& file, size_t count) {
   std::vector<std::string> lines = ReadLines(file);
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (size_t i = count; i < lines.size(); ++i) out << lines[i] << '\n';
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  return !ec;
+  std::string rest;
+  for (size_t i = count; i < lines.size(); ++i) rest += lines[i] + '\n';
+  return Varnok::Engine::WriteFileAtomically(file.string(), rest);
 }
 
 }  // namespace

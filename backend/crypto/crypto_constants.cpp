@@ -18,7 +18,7 @@ constexpr const char* kDefaultNaiveIntMask = "cf9c522e";
 constexpr const char* kDefaultSealingValue = "f19029cdc225ff546529a54de804da6f7a7fa5ce5a298fa8387908189049dcb6";
 
 Bytes ReadHex(const char* key, const char* fallback, size_t length) {
-  std::string text = Varnok::Engine::Settings::GetString(key, fallback);
+  std::string text = Varnok::Engine::Settings::GetSecret(key, fallback);
   Bytes out;
   if (!FromHex(text, out) || out.size() != length)
     throw Varnok::Engine::ContentError(fmt::format("{}: setting '{}': expected {} hexadecimal digits ({} bytes)",

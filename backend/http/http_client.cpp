@@ -409,7 +409,11 @@ void HttpClient::OnRpcResponse(const std::shared_ptr<RpcRequest>& rpc, const std
     }
   }
 
-  if (!rpc->carried.empty()) {
+  // The carried requests leave the list only once the backend answered
+  // (an answer that opened, whatever its code): after a time-out or an
+  // answer that did not open they ride on the next RPC again. Delivery is
+  // at least once; the backend may see a request twice.
+  if (!error && !rpc->carried.empty()) {
     auto& list = _pendingRequests.Requests;
     for (const std::string& sent : rpc->carried)
       if (auto it = std::find(list.begin(), list.end(), sent); it != list.end()) list.erase(it);

@@ -1,9 +1,11 @@
 #include "engine/core/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,27 @@
 namespace Varnok::Engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+// The writer's process id when `name` is "<file>.tmp.<pid>.<n>".
+std::optional<pid_t> WriterOf(std::string_view name) {
+  size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return std::nullopt;
+  for (char c : rest.substr(dot + 1))
+    if (c < '0' || c > '9') return std::nullopt;
+  pid_t pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+  if (ec != std::errc() || end != rest.data() + dot || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool ProcessRuns(pid_t pid) { return pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM); }
+}  // namespace
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,7 +70,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   std::random_device rd;
-  std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
+  // "<path>.tmp.<pid>.<n>": the writer's process id tells a leftover from a
+  // write under way (RemoveLeftoverTemporaryFiles).
+  std::string tmp = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." + std::to_string(rd() % 1000000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(error, "cannot create " + tmp + ": " + std::strerror(errno));
   size_t done = 0;
@@ -87,6 +112,21 @@ bool DeleteFileIfExists(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   return !fs::exists(path, ec);
+}
+
+size_t RemoveLeftoverTemporaryFiles(const std::string& dir) {
+  std::error_code ec;
+  if (dir.empty() || !fs::is_directory(dir, ec)) return 0;
+  size_t removed = 0;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::optional<pid_t> writer = WriterOf(it->path().filename().string());
+    if (!writer || ProcessRuns(*writer)) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace Varnok::Engine

@@ -22,4 +22,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
 // True when the file is gone afterwards (also when it never existed).
 bool DeleteFileIfExists(const std::string& path);
 
+// Removes, under `dir` and its subdirectories, the temporary files of
+// atomic writes that never finished (the process that wrote one stopped
+// before its rename), as a run starts. A temporary file of a process that
+// is still running is left alone. Returns how many were removed.
+size_t RemoveLeftoverTemporaryFiles(const std::string& dir);
+
 }  // namespace Varnok::Engine

@@ -155,6 +155,14 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
   return Unusable(key, *j, "a text"), std::string(fallback);
 }
 
+std::string Settings::GetSecret(std::string_view key, std::string_view fallback) {
+  const json* j = FindDotted(key);
+  if (!j) return std::string(fallback);
+  if (j->is_string()) return j->get<std::string>();
+  throw ContentError(fmt::format("{}: setting '{}' must be a text (got a {}); a secret has no fallback", Source(), key,
+                                 j->type_name()));
+}
+
 std::string Application::PersistentDataPath() {
   if (!S().persistentOverride.empty()) return S().persistentOverride;
   std::string configured = Settings::GetString("paths.persistentData", "");

@@ -32,6 +32,10 @@ class Settings {
   static int64_t GetInt(std::string_view dottedKey, int64_t fallback);
   static bool GetBool(std::string_view dottedKey, bool fallback);
   static std::string GetString(std::string_view dottedKey, std::string_view fallback);
+  // A secret (cipher keys, tokens): a text, or `fallback` when the key is
+  // absent. A value of another type throws ContentError naming the key, never
+  // the value: a secret must not fall back to its published default.
+  static std::string GetSecret(std::string_view dottedKey, std::string_view fallback);
 };
 
 }  // namespace Varnok::Engine

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/data/catalog.h"
 #include "engine/render/atlas.h"
 
@@ -57,6 +58,23 @@ Sprite Sprite::OfRegion(const Atlas& atlas, const AtlasRegion& r) {
   s.border = r.border;
   s.pixelsPerUnit = atlas.pixelsPerUnit;
   return s;
+}
+
+const Sprite* SpriteSlot::Get(const std::string& name, const Object* context) {
+  if (name_ != name) {
+    name_ = name;
+    resolved_ = nullptr;
+    failed_ = false;
+  }
+  if (resolved_ && resolved_->texture) return resolved_;
+  if (failed_ || name.empty()) return nullptr;
+  try {
+    resolved_ = Sprites::Find(name);
+  } catch (const std::exception& e) {
+    failed_ = true;
+    Log::Error(e.what(), context);
+  }
+  return resolved_;
 }
 
 const Sprite* Sprites::Find(const std::string& name) {

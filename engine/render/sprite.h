@@ -12,6 +12,7 @@ namespace Varnok::Engine {
 
 struct AtlasRegion;
 class Atlas;
+class Object;
 
 struct Sprite {
   Ref<Texture> texture;
@@ -30,6 +31,21 @@ struct Sprite {
 
   static Sprite OfTexture(Texture& texture);
   static Sprite OfRegion(const Atlas& atlas, const AtlasRegion& region);
+};
+
+// A sprite a component names by text: resolved on first use and again when
+// the name changes; a name that fails is logged once, with the component's
+// object, and then reads as no sprite until the name changes.
+class SpriteSlot {
+ public:
+  const Sprite* Get(const std::string& name, const Object* context);
+  // The last resolved sprite (null when none).
+  const Sprite* Current() const { return resolved_ && resolved_->texture ? resolved_ : nullptr; }
+
+ private:
+  const Sprite* resolved_ = nullptr;
+  std::string name_;
+  bool failed_ = false;
 };
 
 class Sprites {

@@ -1,6 +1,5 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/core/type_impl.h"
 #include "engine/render/draw_context.h"
@@ -11,32 +10,8 @@ namespace Varnok::Engine {
 
 VARNOK_DEFINE_TYPE(SpriteRenderer)
 
-void SpriteRenderer::SetSprite(std::string name) {
-  sprite = std::move(name);
-  resolved_ = nullptr;
-  failed_ = false;
-}
-
-const Sprite* SpriteRenderer::Resolve() {
-  if (resolvedName_ != sprite) {
-    resolvedName_ = sprite;
-    resolved_ = nullptr;
-    failed_ = false;
-  }
-  if (resolved_ && resolved_->texture) return resolved_;
-  if (failed_) return nullptr;
-  try {
-    resolved_ = Sprites::Find(sprite);
-  } catch (const std::exception& e) {
-    // Reported once; the renderer then draws nothing.
-    failed_ = true;
-    Log::Error(e.what(), GetSceneObject());
-  }
-  return resolved_;
-}
-
 void SpriteRenderer::Collect(DrawContext& ctx) {
-  const Sprite* s = Resolve();
+  const Sprite* s = slot_.Get(sprite, GetSceneObject());
   if (!s || !s->texture) return;
   Vector2 world = size.x > 0 && size.y > 0 ? size : s->size / (s->pixelsPerUnit > 0 ? s->pixelsPerUnit : 100.0f);
   WorldMatrix m = WorldMatrix::Of(GetTransform());

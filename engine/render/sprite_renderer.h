@@ -7,10 +7,9 @@
 
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 
 namespace Varnok::Engine {
-
-struct Sprite;
 
 class SpriteRenderer final : public Renderer {
   VARNOK_OBJECT(SpriteRenderer, Renderer)
@@ -23,7 +22,7 @@ class SpriteRenderer final : public Renderer {
   bool billboard = false;
 
   const std::string& GetSprite() const { return sprite; }
-  void SetSprite(std::string name);
+  void SetSprite(std::string name) { sprite = std::move(name); }
   void Collect(DrawContext& ctx) override;
 
   template <class V>
@@ -38,10 +37,7 @@ class SpriteRenderer final : public Renderer {
   }
 
  private:
-  const Sprite* Resolve();
-  const Sprite* resolved_ = nullptr;
-  std::string resolvedName_;
-  bool failed_ = false;
+  SpriteSlot slot_;
 };
 
 }  // namespace Varnok::Engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
 #include "engine/core/type_impl.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
@@ -17,25 +16,11 @@ void Image::SetSprite(std::string name) { sprite = std::move(name); }
 
 void Image::SetFillAmount(float amount) { fillAmount = FloatMath::Clamp01(amount); }
 
-const Sprite* Image::GetSpriteData() {
-  if (resolvedName_ != sprite) {
-    resolvedName_ = sprite;
-    resolved_ = nullptr;
-    failed_ = false;
-  }
-  if (resolved_ && resolved_->texture) return resolved_;
-  if (failed_ || sprite.empty()) return nullptr;
-  try {
-    resolved_ = Sprites::Find(sprite);
-  } catch (const std::exception& e) {
-    failed_ = true;
-    Log::Error(e.what(), GetSceneObject());
-  }
-  return resolved_;
-}
+const Sprite* Image::GetSpriteData() { return slot_.Get(sprite, GetSceneObject()); }
 
 const Texture* Image::GetMainTexture() const {
-  return resolved_ && resolved_->texture ? resolved_->texture.Get() : nullptr;
+  const Sprite* s = slot_.Current();
+  return s ? s->texture.Get() : nullptr;
 }
 
 void Image::PopulateMesh(UIMesh& mesh) {

@@ -10,11 +10,10 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/rect.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 
 namespace Varnok::Engine {
-
-struct Sprite;
 
 enum class ImageType { Simple, Sliced, Filled };
 VARNOK_ENUM(ImageType, Simple, Sliced, Filled)
@@ -64,9 +63,7 @@ class Image : public Graphic {
  private:
   void Sliced(UIMesh& mesh, const Sprite& s, Rect r, Color32 c);
   void Filled(UIMesh& mesh, const Sprite* s, Rect r, Color32 c);
-  const Sprite* resolved_ = nullptr;
-  std::string resolvedName_;
-  bool failed_ = false;
+  SpriteSlot slot_;
 };
 
 }  // namespace Varnok::Engine

@@ -264,14 +264,19 @@ TEST(ChecksumTest, FormatWritesOneLinePerNameInNameOrderAndParsesBack) {
 // ---- settings ----
 
 TEST(CryptoConstantsTest, BadSecretsAreReportedByNameWithoutTheirValue) {
-  Varnok::Engine::Settings::Reset();
-  Varnok::Engine::Settings::Set("backend.salt", "\"00112233445566\"");  // 7 bytes
-  try {
-    CryptoConstants::FromSettings();
-    FAIL() << "expected an error";
-  } catch (const Varnok::Engine::ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("backend.salt"), std::string::npos) << e.what();
-    EXPECT_EQ(std::string(e.what()).find("00112233445566"), std::string::npos) << e.what();
+  // Hex of the wrong length, and values that are not text at all: never the
+  // development default in their place.
+  const char* bad[] = {"\"00112233445566\"", "17", "[1, 2]", "{\"hex\": \"0011223344556677\"}", "true", "null"};
+  for (const char* value : bad) {
+    Varnok::Engine::Settings::Reset();
+    Varnok::Engine::Settings::Set("backend.salt", value);
+    try {
+      CryptoConstants::FromSettings();
+      ADD_FAILURE() << "expected an error for " << value;
+    } catch (const Varnok::Engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("backend.salt"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("0011223344556"), std::string::npos) << e.what();
+    }
   }
   Varnok::Engine::Settings::Set("backend.salt", "\"0011223344556677\"");
   EXPECT_EQ(ToHex(CryptoConstants::FromSettings().kSalt), "0011223344556677");

@@ -285,6 +285,41 @@ TEST_F(HttpClientTest, PendingRequestsRideOnTheFirstRpcOfTheNextRunWithTheirPlay
   EXPECT_EQ(player["GenericRequests"], json::parse(R"(["buy:1","buy:2","own"])"));
 }
 
+// A failed RPC keeps what it carried: nothing is lost, and the next RPC
+// delivers it again (at least once).
+TEST_F(HttpClientTest, PendingRequestsSurviveAFailedRpcAndRideOnTheNextOne) {
+  {
+    // The backend stores the requests but its answer does not open.
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--corrupt-first", "1"}));
+    SpawnLogger();
+    HttpClient* client = SpawnClient();
+    client->NonBlockingRpc("buy:1", "Buy", "OK");
+    auto failed = Call(*client, DeviceLogin("device-f"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->Error, "TimeoutError");
+    EXPECT_EQ(client->GetPendingRequests().Requests, std::vector<std::string>{"buy:1"});
+    EXPECT_TRUE(std::filesystem::exists(client->PendingRequestsFile()));
+    auto answer = Call(*client, DeviceLogin("device-f"));
+    ASSERT_TRUE(answer && answer->LoginResponse);
+    EXPECT_EQ(answer->Error, "OK");
+    EXPECT_TRUE(client->GetPendingRequests().Requests.empty());
+    EXPECT_FALSE(std::filesystem::exists(client->PendingRequestsFile()));
+    json player = json::parse(Server().Fetch("/dev/players/" + *answer->LoginResponse->PlayerId));
+    EXPECT_EQ(player["GenericRequests"], json::parse(R"(["buy:1","buy:1"])"));
+    Engine::Object::DestroyImmediate(client->GetSceneObject());
+  }
+  // The transfer times out.
+  ASSERT_NO_FATAL_FAILURE(StartServer({"--delay-ms", "20000"}));
+  HttpClient* client = SpawnClient();
+  ASSERT_EQ(client->GetPendingRequests().Requests, std::vector<std::string>{});
+  client->NonBlockingRpc("buy:2", "Buy", "OK");
+  client->Rpc(DeviceLogin("device-t"), nullptr);
+  ASSERT_TRUE(Pump([&] { return !client->IsRpcBlocked(); }, HttpClient::kRpcTimeout + 3, 0.25f, 2));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, "LogEvent Rpc RequestType=LoginDevice Error=TimeoutError"));
+  EXPECT_EQ(client->GetPendingRequests().Requests, std::vector<std::string>{"buy:2"});
+  EXPECT_TRUE(std::filesystem::exists(client->PendingRequestsFile()));
+}
+
 TEST_F(HttpClientTest, ACallbackThatNeverEndsItsRpcBlocksEveryLaterRpc) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   HttpClient* client = SpawnClient();

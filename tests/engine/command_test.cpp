@@ -78,6 +78,19 @@ TEST_F(CommandTest, ExitCodesAndMessages) {
   }
 }
 
+// A run starts by removing what an interrupted atomic write left behind.
+TEST_F(CommandTest, ARunRemovesLeftoversOfInterruptedWrites) {
+  const fs::path data = TempDir() / "data";
+  fs::create_directories(data);
+  const fs::path leftover = data / "PendingRequests.tmp.999999999.17";  // no such process
+  std::ofstream(leftover) << "half";
+  std::ofstream(data / "PendingRequests") << "kept";
+  CommandRun run = RunVarnok("--set paths.persistentData='\"" + data.string() + "\"' sim empty --seconds 0.1 " + Content());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(data / "PendingRequests"));
+}
+
 // Release builds print nothing of what they contain; the summary counts it
 // and --verbose shows each. An endless handler ends at its budget.
 TEST_F(CommandTest, ContainedFailuresAreCountedAndShownWithVerbose) {

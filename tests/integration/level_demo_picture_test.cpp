@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/anim/skeleton_component.h"
 #include "engine/data/assets.h"
@@ -127,11 +128,41 @@ TEST(PlayCommand, AHeadlessPlayRunsTheSameBattleAsSim) {
   EXPECT_TRUE(b.contains("drawing"));
   int compared = 0;
   for (auto& [key, value] : a.items()) {
-    if (key == "wall seconds" || key == "speed ratio" || !b.contains(key)) continue;
+    if (key == "wall seconds" || key == "speed ratio" || key == "peak memory MB" || !b.contains(key)) continue;
     EXPECT_EQ(value, b[key]) << key;
     ++compared;
   }
   EXPECT_GE(compared, 6);
+}
+
+// Esc ends a run with 0, in a window (SDL's offscreen video driver: no
+// desktop needed) as headless; a replayed recording drives the frames.
+TEST(PlayCommand, EscOrClosingTheWindowEndsTheRunWithZero) {
+  if (!VarnokBuilt()) GTEST_SKIP() << "build the varnok target first";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("varnok-esc-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto recording = [&](const char* name, const char* event) {
+    std::ofstream(dir / name) << "{\"format\":\"varnok-input\",\"version\":1,\"width\":320,\"height\":180}\n"
+                                 "{\"frame\":0,\"frameDelta\":0.02}\n"
+                              << "{\"frame\":9," << event << "}\n{\"frame\":200,\"end\":true}\n";
+    return (dir / name).string();
+  };
+  const std::string esc = recording("esc.txt", "\"type\":\"KeyDown\",\"key\":27");
+  const std::string close = recording("close.txt", "\"type\":\"QuitRequested\"");
+  const std::string content = "--content '" + (SourceDir() / "content").string() + "'";
+  for (const std::string& mode : {std::string("--headless"), std::string("")})
+    for (const std::string& input : {esc, close}) {
+      SCOPED_TRACE(mode + " " + input);
+      CommandRun run = RunVarnok("play scenes/level_demo " + content + " " + mode + " --seconds 30 --input '" + input +
+                                     "' --json",
+                                 mode.empty() ? "SDL_VIDEODRIVER=offscreen" : "");
+      ASSERT_EQ(run.code, 0) << run.output;
+      nlohmann::json j = nlohmann::json::parse(run.output.substr(run.output.find('{')));
+      EXPECT_EQ(j["drawing"]["frames"], 10) << "ended in the frame the event came";
+      EXPECT_NEAR(j["simulated seconds"].get<double>(), 0.2, 1e-6);
+    }
+  fs::remove_all(dir);
 }
 
 TEST(PlayCommand, ShotsAndScreenshotsArePicturesOfTheAskedSize) {
