@@ -13,7 +13,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	./build/$(PRESET)/app/varnok sim scenes/level_demo --content content --seconds 120
+	./build/$(PRESET)/app/varnok sim scenes/level_demo --content content --seconds 600
 
 play: build
 	./build/$(PRESET)/app/varnok play scenes/level_demo --content content

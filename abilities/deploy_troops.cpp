@@ -205,4 +205,16 @@ void DeployTroops::SetRallyPoint(Vector3 point) {
   }
 }
 
+
+void DeployTroops::HashState(Engine::StateHasher& h) const {
+  h.Add(rallyPoint_);
+  h.Add(emptySlot_);
+  for (const TroopInfo& t : troops_) {
+    h.AddObject(t.unit.Get());
+    h.Add(t.nextSpawnTime);
+    h.Add(t.nextDriftTime);
+    h.Add(t.deployedBefore);
+  }
+}
+
 }  // namespace Varnok::Combat::Abilities

@@ -29,6 +29,7 @@ struct TroopInfo {
 class DeployTroops : public AutoSpell {
   VARNOK_OBJECT(DeployTroops, AutoSpell)
  public:
+  void HashState(Engine::StateHasher& h) const override;
   int32_t maxCount = 0;  // squad size
   float radius = 0;      // of the circle of places round the rally point
   float driftDistance = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // BattleTrace: the events a balance designer reads a battle by, as JSON
-// lines (docs/traces.md): spawn, cast, hit (amount and kind), miss, dodge,
+// lines (docs/determinism.md): spawn, cast, hit (amount and kind), miss, dodge,
 // buff on and off, death, revival, projectile launch and land, wave start.
 // Follows the battle-wide events, so it costs nothing per unit when off and
 // writes through one reused buffer when on.

@@ -1,5 +1,5 @@
 #pragma once
-// Replay files: JSON lines (docs/replays.md). The first line says what was
+// Replay files: JSON lines (docs/determinism.md). The first line says what was
 // run (scene, content digest, seed, step, frame delta, build, settings, the
 // input recording); then the world hash every n steps, the digests of each
 // hashed object at every k-th hash, and an end line with the summary.

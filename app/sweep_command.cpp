@@ -1,7 +1,7 @@
 // varnok sweep SCENE --seeds 1..1000 --jobs N: runs one battle per seed in
 // parallel child processes and prints the distribution of the outcome;
 // --shard i/n runs one slice of the seeds, and `varnok sweep --merge FILE...`
-// combines the slices' results (docs/sweeps.md).
+// combines the slices' results (docs/determinism.md).
 #include <chrono>
 #include <cstdio>
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #pragma once
 // What a seed sweep keeps of each battle, and the distribution it prints.
-// A sweep's (or shard's) results are JSON (docs/sweeps.md); merging shards
+// A sweep's (or shard's) results are JSON (docs/determinism.md); merging shards
 // concatenates their seeds, so a merged sweep equals one run of all seeds.
 #include <map>
 #include <string>

@@ -2,8 +2,9 @@
 // StateHasher: a 64-bit digest of simulation state, fed field by field.
 // Values are mixed by their bits (floats exactly as stored), references by
 // instance id, never by address, so two runs that hold the same state give
-// the same digest on every machine. The mixing is xxHash64's round and
-// avalanche, written out here so the digest never changes with a library.
+// the same digest on every machine. Words are mixed by a multiply and a
+// rotation, the digest finished with xxHash64's avalanche, written out here
+// so that it never changes with a library.
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -20,10 +21,10 @@ class StateHasher {
 
   explicit StateHasher(uint64_t seed = kSeed) : h_(seed) {}
 
-  void Add(uint64_t v) {
-    h_ ^= Round(v);
-    h_ = std::rotl(h_, 27) * kPrime1 + kPrime4;
-  }
+  // One multiply a word: the hash runs after every step. Each step of the
+  // chain is a bijection of the state, so a change in any one word always
+  // changes the digest; Digest() spreads the high bits over the low ones.
+  void Add(uint64_t v) { h_ = std::rotl((h_ ^ v) * kPrime1, 31); }
   void Add(int64_t v) { Add(static_cast<uint64_t>(v)); }
   void Add(uint32_t v) { Add(static_cast<uint64_t>(v)); }
   void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
@@ -75,8 +76,6 @@ class StateHasher {
   static constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
   static constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
   static constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
-  static constexpr uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
-  static uint64_t Round(uint64_t v) { return std::rotl(v * kPrime2, 31) * kPrime1; }
 
   uint64_t h_;
 };

@@ -19,6 +19,8 @@
 #include "engine/scene/scene.h"
 #include "scripting/lua_script_loader.h"
 #include "combat/register_types.h"
+#include "combat/health.h"
+#include "combat/unit.h"
 #include "engine/register_types.h"
 #include "geometry/register_types.h"
 #include "presentation/register_types.h"
@@ -64,12 +66,16 @@ TEST_F(LevelDemoPicture, RoadGrassWaterAndUnitsAreDrawnWhereTheyAre) {
   EXPECT_TRUE(Bluish(At({4.5f, 0, 5.8f}))) << "the pond";
   // Every unit shown covers the ground at its chest; hidden, it does not.
   // (A unit that appeared this frame is not shown yet: its first frame
-  // would be its set-up pose.)
+  // would be its set-up pose. A corpse lies on the ground: it has no chest
+  // up there.)
   std::vector<Engine::SkeletonAnimation*> all, skeletons;
   for (Engine::SceneObject* root : engine().ActiveScene().GetRootObjects())
     root->GetComponentsInChildren<Engine::SkeletonAnimation>(all, false);
-  for (Engine::SkeletonAnimation* s : all)
-    if (s->IsMeshVisible()) skeletons.push_back(s);
+  for (Engine::SkeletonAnimation* s : all) {
+    const Combat::Unit* unit = s->GetSceneObject()->GetComponentInParent<Combat::Unit>();
+    const bool dead = unit && unit->GetHealth() && unit->GetHealth()->IsDead();
+    if (s->IsMeshVisible() && !dead) skeletons.push_back(s);
+  }
   ASSERT_GE(skeletons.size(), 6u);
   std::vector<Engine::Vector3> chests;
   std::vector<Color32> shown;
@@ -96,8 +102,8 @@ TEST_F(LevelDemoPicture, TheInterfaceFollowsTheScriptAndAClickOnATowerSelectsIt)
     auto* label = t ? t->GetSceneObject()->GetComponent<Engine::Text>() : nullptr;
     return label ? label->GetText() : std::string("(none)");
   };
-  EXPECT_EQ(text("LivesText"), "10");
-  EXPECT_EQ(text("WaveText"), "Wave 1/3");
+  EXPECT_EQ(text("LivesText"), "20");
+  EXPECT_EQ(text("WaveText"), "Wave 1/10");
   EXPECT_THAT(text("HintText"), ::testing::HasSubstr("click a tower"));
 
   Engine::Camera* cam = Engine::Camera::Main();

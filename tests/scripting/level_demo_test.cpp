@@ -1,6 +1,7 @@
 // The scripted demo level of content/ played headless: its script sends the
-// waves of its Level records along the roads, counts lives and gold, and
-// ends the level; for a fixed seed the outcome is always the same.
+// waves of its Level records along the roads, builds towers on the slots as
+// the gold comes in, counts lives and gold, and ends the level; for a fixed
+// seed the outcome is always the same.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,34 +53,40 @@ class LevelDemo : public BattleWorld {
   std::unique_ptr<Engine::Catalog> catalog_;
 };
 
-TEST_F(LevelDemo, ThreeWavesAreSentAndTheLevelIsWonWithLivesToSpare) {
+TEST_F(LevelDemo, TenWavesOnTwoRoadsAreSentTowersAreBuiltAndTheLevelIsWonWithLivesLost) {
   int64_t steps = 0;
-  Lua::LevelResult r = Play(1, 120, &steps);
+  Lua::LevelResult r = Play(5, 300, &steps);
   EXPECT_EQ(r.outcome, "won");
-  EXPECT_EQ(r.waves, 3);
-  EXPECT_EQ(r.wavesTotal, 3);
-  // 24 enemies: every one was either killed or reached the end of its road.
-  EXPECT_EQ(r.kills + r.leaked, 24);
-  EXPECT_EQ(r.lives, 10 - r.leaked);
-  // 100 to start with, 5 per goblin and 10 per orc killed: the barracks'
-  // footmen hold the junction, and nobody gets through.
-  EXPECT_EQ(r.kills, 24);
-  EXPECT_EQ(r.leaked, 0);
-  EXPECT_DOUBLE_EQ(r.gold, 245.0);
-  EXPECT_EQ(steps, 2369);  // 47.38 s
+  EXPECT_EQ(r.waves, 10);
+  EXPECT_EQ(r.wavesTotal, 10);
+  // 177 enemies: every one was either killed or reached the end of its road.
+  EXPECT_EQ(r.kills + r.leaked, 177);
+  EXPECT_EQ(r.lives, 20 - r.leaked);
+  // Pinned for seed 5: fifteen get through, five lives are left.
+  EXPECT_EQ(r.kills, 162);
+  EXPECT_EQ(r.leaked, 15);
+  EXPECT_DOUBLE_EQ(r.gold, 397.54419191919186);  // 100 + rewards - 580 for six towers
+  EXPECT_EQ(steps, 6734);                          // 134.68 s
   EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
-  // No enemy is left standing: the leaked ones were taken off the map.
-  int standing = 0;
-  for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene().GetRootObjects())
-    if (auto* u = root->GetComponent<Combat::Unit>(); u && u->GetTeam() == Combat::Team::ENEMY)
-      standing += u->GetHealth()->IsDead() ? 0 : 1;
+  // The script built a tower on each of the six slots, and no unit the level
+  // sent is left standing: the leaked ones were taken off the map.
+  int built = 0, standing = 0;
+  for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene().GetRootObjects()) {
+    built += root->CompareTag("Tower") ? 1 : 0;
+    if (auto* u = root->GetComponent<Combat::Unit>(); u && u->GetTeam() == Combat::Team::ENEMY) {
+      const std::string& name = root->GetName();
+      bool sent = name == "Goblin" || name == "Orc" || name == "Warlock" || name == "Shaman";
+      standing += sent && !u->GetHealth()->IsDead() ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(built, 6);
   EXPECT_EQ(standing, 0);
 }
 
 TEST_F(LevelDemo, TheSameSeedPlaysTheSameLevelAgain) {
   int64_t firstSteps = 0, secondSteps = 0;
-  const Lua::LevelResult first = Play(7, 120, &firstSteps);
-  const Lua::LevelResult second = Play(7, 120, &secondSteps);
+  const Lua::LevelResult first = Play(7, 300, &firstSteps);
+  const Lua::LevelResult second = Play(7, 300, &secondSteps);
   ASSERT_TRUE(first.Ended());
   EXPECT_EQ(firstSteps, secondSteps);
   EXPECT_EQ(std::tie(first.outcome, first.waves, first.lives, first.gold, first.kills, first.leaked),
@@ -90,6 +97,7 @@ TEST_F(LevelDemo, WithNobodyToStopThemTheLevelIsLostWhenTheLastLifeGoes) {
   Engine::SceneManager::LoadSceneNow("scenes/level_demo");
   Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Defenders"));
   Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Towers"));
+  Engine::Object::DestroyImmediate(Engine::SceneObject::Find("Slots"));  // nothing gets built
   const double start = Engine::Time::GameTime();
   std::optional<Lua::LevelResult> r;
   while (Engine::Time::GameTime() - start < 60) {
@@ -100,7 +108,7 @@ TEST_F(LevelDemo, WithNobodyToStopThemTheLevelIsLostWhenTheLastLifeGoes) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->outcome, "lost");
   EXPECT_EQ(r->lives, 0);
-  EXPECT_EQ(r->leaked, 10);
+  EXPECT_EQ(r->leaked, 20);
   EXPECT_EQ(r->kills, 0);
   EXPECT_DOUBLE_EQ(r->gold, 100.0);
 }
