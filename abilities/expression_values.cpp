@@ -6,6 +6,7 @@
 
 #include "abilities/buff.h"
 #include "engine/core/error.h"
+#include "engine/core/nearest_name.h"
 #include "engine/scene/scene_object.h"
 
 namespace Varnok::Combat::Utils {
@@ -29,9 +30,13 @@ int64_t ParseEnumValue(std::string_view value, std::span<const Engine::EnumEntry
     for (const Engine::EnumEntry& e : names)
       if (e.value == number) return number;
   std::string members;
-  for (const Engine::EnumEntry& e : names) members += (members.empty() ? "" : ", ") + std::string(e.name);
-  throw Engine::ContentError(
-      fmt::format("{}: value '{}' is not a {} (expected one of {})", owner, value, what, members));
+  std::vector<std::string> candidates;
+  for (const Engine::EnumEntry& e : names) {
+    members += (members.empty() ? "" : ", ") + std::string(e.name);
+    candidates.emplace_back(e.name);
+  }
+  throw Engine::ContentError(fmt::format("{}: value '{}' is not a {} (expected one of {}){}", owner, value, what, members,
+                                         Engine::DidYouMean(v, candidates)));
 }
 
 float ParseDecimal(std::string_view value, const std::string& owner) {

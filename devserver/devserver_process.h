@@ -78,6 +78,7 @@ class DevServerProcess {
   bool Ok() const { return port_ > 0; }
   const std::string& Error() const { return error_; }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   // A blocking GET of a path on the server (the --inspect pages); empty on failure.

@@ -51,6 +51,16 @@ Usage: varnok-devserver [flags]
   --quiet              no request lines on standard error
   --help               this text
 
+Limits (a request past them is refused, its connection closed):
+  --body-limit-kb K    largest request body as received (default 4096)
+  --inflate-limit-kb K largest size a body may inflate to, with
+                       "Content-Encoding" or "X-Varnok-Gzip" (default 16384)
+  --io-timeout-ms M    longest wait for one read or write (default 2000); a
+                       client that sends or reads nothing for that long is
+                       dropped
+  --workers N          connections served at once (default 64): slow
+                       clients hold one each until they are dropped
+
 Development platform SDK (its services under /sdk/):
   --sdk-minors         accounts made from now on are minors (anti-addiction)
   --sdk-allowance S    seconds a minor may play until the next check
@@ -92,6 +102,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (flag == "--delay-ms") o.delayMs = Number<int>(flag, value(), 0, 3600000);
     else if (flag == "--sdk-minors") o.sdkMinors = true;
     else if (flag == "--sdk-allowance") o.sdkAllowance = Number<int>(flag, value(), 0, 1 << 30);
+    else if (flag == "--body-limit-kb") o.bodyLimit = Number<size_t>(flag, value(), 1, size_t{1} << 22) << 10;
+    else if (flag == "--inflate-limit-kb") o.inflateLimit = Number<size_t>(flag, value(), 1, size_t{1} << 22) << 10;
+    else if (flag == "--io-timeout-ms") o.ioTimeoutMs = Number<int>(flag, value(), 10, 600000);
+    else if (flag == "--workers") o.workers = Number<int>(flag, value(), 1, 4096);
     else if (flag == "--inspect") o.inspect = true;
     else if (flag == "--quiet") o.quiet = true;
     else throw std::invalid_argument("unknown flag '" + flag + "' (see --help)");

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of varnok-devserver.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct Options {
   int delayMs = 0;
   bool sdkMinors = false;   // new development SDK accounts are minors
   int sdkAllowance = 3600;  // seconds a minor may play until the next check
+  // Limits, so that no client can take the server's memory or its workers.
+  size_t bodyLimit = size_t{4} << 20;      // bytes of a request body as received
+  size_t inflateLimit = size_t{16} << 20;  // bytes a body may inflate to (Content-Encoding, X-Varnok-Gzip)
+  int ioTimeoutMs = 2000;                  // longest wait for one read or write of a connection
+  int workers = 64;                        // connections served at once
   bool inspect = false;
   bool quiet = false;
   bool help = false;

@@ -3,10 +3,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 
 #include "backend/crypto/crypto.h"
 #include "engine/core/gzip.h"
@@ -53,7 +55,7 @@ struct Server::Impl {
 
   std::mutex work;  // sealing, the store, the records
   std::deque<Record> records;
-  json analytics = json::array();  // events received on the analytics path
+  std::deque<json> analytics;  // the last events received on the analytics path
   std::atomic<int> rpcRequests{0};
 
   std::mutex stopMutex;
@@ -62,6 +64,42 @@ struct Server::Impl {
 
   Impl(const Options& o, RpcService& s, SdkService& k) : options(o), service(s), sdk(k) {}
 
+  // Every POST route reads its body through here: at most bodyLimit bytes as
+  // received, or inflateLimit when the body comes with a Content-Encoding
+  // (httplib inflates it on the way, a chunk at a time, so a small bomb stops
+  // at the limit instead of filling the memory). Past them: 413, and the
+  // connection is closed (the rest of the body is never read).
+  using BodyHandler = std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
+  void Post(const std::string& pattern, BodyHandler handler) {
+    http.Post(pattern, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                                             const httplib::ContentReader& read) {
+      const std::string encoding = Header(req, "Content-Encoding");
+      const bool inflated = !encoding.empty() && encoding != "identity";
+      const size_t limit = inflated ? options.inflateLimit : options.bodyLimit;
+      std::string body;
+      bool tooLarge = false;
+      const bool complete = read([&](const char* data, size_t n) {
+        if (n > limit - body.size()) {
+          tooLarge = true;
+          return false;
+        }
+        body.append(data, n);
+        return true;
+      });
+      if (tooLarge || !complete) {
+        res.status = tooLarge ? 413 : 400;
+        res.set_header("Connection", "close");
+        res.set_content(tooLarge ? "the request body is larger than " + std::to_string(limit) + " bytes" +
+                                       (inflated ? " once inflated" : "")
+                                 : std::string("the request body could not be read"),
+                        "text/plain");
+        Log("POST " + req.path + " -> " + std::to_string(res.status) + " " + res.body);
+        return;
+      }
+      handler(req, body, res);
+    });
+  }
+
   void SdkRoute(const std::string& name, httplib::Response& res, const SdkAnswer& answer) {
     res.status = answer.status;
     res.set_content(answer.body, "application/json");
@@ -69,18 +107,19 @@ struct Server::Impl {
   }
 
   void SdkRoutes() {
-    http.Post("/sdk/login", [this](const httplib::Request& req, httplib::Response& res) {
+    Post("/sdk/login", [this](const httplib::Request&, const std::string& body, httplib::Response& res) {
       std::lock_guard lock(work);
-      SdkRoute("login", res, sdk.Login(req.body, service.Now()));
+      SdkRoute("login", res, sdk.Login(body, service.Now()));
     });
-    http.Post("/sdk/version", [this](const httplib::Request& req, httplib::Response& res) {
+    Post("/sdk/version", [this](const httplib::Request&, const std::string& body, httplib::Response& res) {
       std::lock_guard lock(work);
-      SdkRoute("version", res, sdk.Version(req.body));
+      SdkRoute("version", res, sdk.Version(body));
     });
-    http.Post(R"(/sdk/web/([A-Za-z0-9_/-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Post(R"(/sdk/web/([A-Za-z0-9_/-]+))", [this](const httplib::Request& req, const std::string& body,
+                                                httplib::Response& res) {
       std::lock_guard lock(work);
       const std::string path = req.matches[1];
-      SdkRoute(path, res, sdk.Web(path, Header(req, "X-Sdk-Session"), req.body, service.Now()));
+      SdkRoute(path, res, sdk.Web(path, Header(req, "X-Sdk-Session"), body, service.Now()));
     });
     http.Get(R"(/sdk/agreement(/user|/privacy)?)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string("Varnok development ") + (req.matches[1] == "/privacy" ? "privacy policy" : "user agreement") + "\n",
@@ -127,7 +166,7 @@ struct Server::Impl {
     record.status = 200;
   }
 
-  void Rpc(const httplib::Request& req, httplib::Response& res) {
+  void Rpc(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     const int n = ++rpcRequests;
     const int failUntil = options.failFirst;
     const int dropUntil = failUntil + options.dropFirst;
@@ -144,7 +183,7 @@ struct Server::Impl {
     record.gzip = Header(req, "X-Varnok-Gzip") == "True";
     record.store = Header(req, "X-Varnok-Store");
     record.version = Header(req, "X-Varnok-Version");
-    record.bodyBytes = req.body.size();
+    record.bodyBytes = body.size();
 
     auto refuse = [&](int status, const std::string& why) {
       res.status = status;
@@ -168,8 +207,13 @@ struct Server::Impl {
     }
     const bool corrupt = n <= corruptUntil;
 
-    std::optional<Bytes> plain = Varnok3::Crypto::Decrypt(req.body);
-    if (plain && record.gzip) plain = Varnok::Engine::Gzip::Decompress(*plain);
+    std::optional<Bytes> plain = Varnok3::Crypto::Decrypt(body);
+    if (plain && record.gzip) {
+      Varnok::Engine::Gzip::Error why;
+      plain = Varnok::Engine::Gzip::Decompress(*plain, {options.inflateLimit, false}, &why);
+      if (why.failure == Varnok::Engine::Gzip::Failure::kTooLarge)
+        return refuse(413, "the request inflates to more than " + std::to_string(options.inflateLimit) + " bytes");
+    }
     if (!plain) return refuse(400, "the request body could not be opened");
     record.plainBytes = plain->size();
     std::string text = Varnok3::AsText(*plain);
@@ -214,7 +258,9 @@ struct Server::Impl {
 
   void Routes() {
     const std::string rpcPath(Varnok3::BackendSettings::kRpcPath);
-    http.Post(rpcPath, [this](const httplib::Request& req, httplib::Response& res) { Rpc(req, res); });
+    Post(rpcPath, [this](const httplib::Request& req, const std::string& body, httplib::Response& res) {
+      Rpc(req, body, res);
+    });
     // A plain GET of the RPC URL (a transfer without a body) reads the clock.
     http.Get(rpcPath, [this](const httplib::Request&, httplib::Response& res) {
       {
@@ -227,17 +273,20 @@ struct Server::Impl {
       res.set_content("{\"Now\":" + std::to_string(service.Now()) + "}", "text/plain");
     });
     // Analytics batches: a JSON array of events, as the client's uploader sends them.
-    http.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
-      json batch = json::parse(req.body, nullptr, false);
+    // Only the last kRecordsKept events are kept, in a ring: a huge batch
+    // costs its parse (outside the lock) and at most that many moves.
+    Post("/analytics", [this](const httplib::Request&, const std::string& body, httplib::Response& res) {
+      json batch = json::parse(body, nullptr, false);
       if (!batch.is_array()) {
         res.status = 400;
         res.set_content("expected a JSON array of events", "text/plain");
         return;
       }
+      const size_t first = batch.size() > kRecordsKept ? batch.size() - kRecordsKept : 0;
       std::lock_guard lock(work);
-      for (json& e : batch) {
-        analytics.push_back(std::move(e));
-        if (analytics.size() > kRecordsKept) analytics.erase(analytics.begin());
+      for (size_t i = first; i < batch.size(); ++i) {
+        analytics.push_back(std::move(batch[i]));
+        if (analytics.size() > kRecordsKept) analytics.pop_front();
       }
       res.set_content("{\"Accepted\":" + std::to_string(batch.size()) + "}", "application/json");
     });
@@ -258,7 +307,9 @@ struct Server::Impl {
     });
     http.Get("/dev/analytics", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(work);
-      res.set_content(analytics.dump(), "application/json");
+      json list = json::array();
+      for (const json& e : analytics) list.push_back(e);
+      res.set_content(list.dump(), "application/json");
     });
     http.Get(R"(/dev/players/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(work);
@@ -283,6 +334,14 @@ Server::Server(const Options& options, RpcService& service, SdkService& sdk)
   // Headers and body go out as separate writes: without this, Nagle's
   // algorithm and delayed ACKs add tens of milliseconds to every answer.
   impl_->http.set_tcp_nodelay(true);
+  // A client that stalls is dropped after one time-out, and there are
+  // workers enough that a few dozen such clients leave the rest served.
+  const auto io = std::chrono::milliseconds(options.ioTimeoutMs);
+  impl_->http.set_read_timeout(io);
+  impl_->http.set_write_timeout(io);
+  impl_->http.set_keep_alive_timeout(std::max<time_t>(1, options.ioTimeoutMs / 1000));
+  impl_->http.set_payload_max_length(std::max(options.bodyLimit, options.inflateLimit));
+  impl_->http.new_task_queue = [workers = options.workers] { return new httplib::ThreadPool(workers); };
   impl_->Routes();
 }
 

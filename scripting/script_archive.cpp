@@ -351,6 +351,31 @@ std::string WriteScriptArchive(const std::vector<LuaScriptFile>& files) {
   return GzipAll(text);
 }
 
+std::vector<std::string> CompareArchive(std::string_view archiveBytes, const std::vector<LuaScriptFile>& scripts) {
+  struct MapSink final : ArchiveSink {
+    std::map<std::string, std::string> files;
+    void Add(std::string&& path, std::string&& content) override { files[std::move(path)] = std::move(content); }
+  } packed;
+  ParseArchiveJson(GunzipAll(archiveBytes), packed);
+  std::map<std::string, const std::string*> current;
+  for (const LuaScriptFile& f : scripts) current[f.Path] = &f.Content;
+  std::vector<std::string> out;
+  for (const auto& [path, content] : current) {
+    auto it = packed.files.find(path);
+    if (it == packed.files.end()) {
+      out.push_back("not in the archive: " + path);
+    } else if (it->second != *content) {
+      out.push_back("changed since packing: " + path);
+    }
+  }
+  for (const auto& [path, content] : packed.files)
+    if (!current.count(path)) out.push_back("no longer in the scripts: " + path);
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(a.find(": ")) < b.substr(b.find(": "));
+  });
+  return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();

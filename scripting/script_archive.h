@@ -37,6 +37,12 @@ std::string ValidateArchivePath(std::string_view path);
 // under one path, or a file that is not UTF-8 text.
 std::vector<LuaScriptFile> CollectScripts(const std::filesystem::path& dir, std::vector<std::string>* skipped = nullptr);
 
+// How an archive's scripts differ from `scripts` (as CollectScripts gives
+// them), one line per path, sorted: "not in the archive: p", "changed since
+// packing: p", "no longer in the scripts: p". Empty when they match. Throws
+// ScriptArchiveError when the bytes are not an archive.
+std::vector<std::string> CompareArchive(std::string_view archiveBytes, const std::vector<LuaScriptFile>& scripts);
+
 // Whether the bytes are well-formed UTF-8 (what the archive's JSON holds).
 bool IsValidUtf8(std::string_view bytes);
 

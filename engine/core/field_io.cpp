@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
+#include "engine/core/nearest_name.h"
 #include "engine/core/type_info.h"
 
 namespace Varnok::Engine {
@@ -170,9 +171,13 @@ int64_t ReadEnum(const DataNode& n, std::span<const EnumEntry> names, LoadContex
       if (e.name == s) return e.value;
   }
   std::string allowed;
-  for (const EnumEntry& e : names) allowed += (allowed.empty() ? "" : ", ") + std::string(e.name);
-  ctx.Fail(fmt::format("expected {}, got {}", allowed.empty() ? "a whole number" : "one of " + allowed + " or a number",
-                       n.Describe()));
+  std::vector<std::string> members;
+  for (const EnumEntry& e : names) {
+    allowed += (allowed.empty() ? "" : ", ") + std::string(e.name);
+    members.emplace_back(e.name);
+  }
+  ctx.Fail(fmt::format("expected {}, got {}{}", allowed.empty() ? "a whole number" : "one of " + allowed + " or a number",
+                       n.Describe(), n.IsString() ? DidYouMean(n.AsString(), members) : ""));
 }
 
 void CheckArray(const DataNode& n, LoadContext& ctx) {
@@ -190,10 +195,11 @@ void CheckUnknownFields(const DataNode& n, const std::vector<std::string_view>& 
       if (k == key) found = true;
     for (std::string_view k : ignored)
       if (k == key) found = true;
-    if (!found) {
-      ctx.PushField(key);
-      ctx.Fail("unknown field");
-    }
+    if (!found)
+      ctx.Recover([&] {
+        ctx.PushField(key);
+        ctx.Fail("unknown field" + DidYouMean(key, std::vector<std::string>(known.begin(), known.end())));
+      });
   }
 }
 

@@ -50,8 +50,37 @@ class LoadContext {
   void AddPendingRef(PendingRef ref) { pending_.push_back(std::move(ref)); }
   std::vector<PendingRef>& Pending() { return pending_; }
 
+  // While a sink is set, a failure is recorded there and loading goes on
+  // after the field, list entry, component or object that failed, so that
+  // one pass finds every problem of a file (varnok check).
+  void CollectProblems(std::vector<std::string>* sink) { problems_ = sink; }
+  std::vector<std::string>* Problems() const { return problems_; }
+  // Runs `body`; while collecting, a ContentError in it is recorded (one
+  // already reported is not) and false returned, with the context as it
+  // was before. Without a sink the error goes on up.
+  template <class F>
+  bool Recover(F&& body) {
+    if (!problems_) {
+      body();
+      return true;
+    }
+    const size_t depth = fields_.size();
+    const std::string path = objectPath_;
+    try {
+      body();
+      return true;
+    } catch (const ReportedContentError&) {
+    } catch (const ContentError& e) {
+      problems_->push_back(e.what());
+    }
+    fields_.resize(depth);
+    objectPath_ = path;
+    return false;
+  }
+
  private:
   std::string file_;
+  std::vector<std::string>* problems_ = nullptr;
   std::string objectPath_;
   std::vector<std::string> fields_;
   std::vector<PendingRef> pending_;
@@ -154,9 +183,11 @@ struct LoadVisitor {
     known.emplace_back(name);
     DataNode child = node.Get(name);
     if (child.IsMissing()) return;
-    ctx.PushField(name);
-    ReadValue(child, field, ctx);
-    ctx.PopField();
+    ctx.Recover([&] {
+      ctx.PushField(name);
+      ReadValue(child, field, ctx);
+      ctx.PopField();
+    });
   }
 };
 
@@ -189,19 +220,21 @@ void ReadValue(const DataNode& n, F& f, LoadContext& ctx) {
     CheckArray(n, ctx);
     f.clear();
     f.resize(n.Size());
-    for (size_t i = 0; i < f.size(); ++i) {
-      ctx.PushIndex(i);
-      ReadValue(n.At(i), f[i], ctx);
-      ctx.PopField();
-    }
+    for (size_t i = 0; i < f.size(); ++i)
+      ctx.Recover([&] {
+        ctx.PushIndex(i);
+        ReadValue(n.At(i), f[i], ctx);
+        ctx.PopField();
+      });
   } else if constexpr (IsStringMap<F>::value) {
     CheckRecord(n, ctx);
     f.clear();
-    for (const std::string& key : n.Keys()) {
-      ctx.PushField(key);
-      ReadValue(n.Get(key), f[key], ctx);
-      ctx.PopField();
-    }
+    for (const std::string& key : n.Keys())
+      ctx.Recover([&] {
+        ctx.PushField(key);
+        ReadValue(n.Get(key), f[key], ctx);
+        ctx.PopField();
+      });
   } else if constexpr (IsRef<F>::value) {
     using T = typename IsRef<F>::Target;
     ReadReference(n, ctx, [&f](Object* o) -> bool {

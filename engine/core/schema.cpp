@@ -157,11 +157,17 @@ Schema Schema::Build(const std::vector<FieldComment>& comments) {
     std::vector<std::string> segments = Segments(cpp);
     // The longest tail of the C++ name that the comments know: namespaces
     // are not part of their owners.
-    for (size_t count = segments.size(); count >= 1; --count) {
-      std::string owner;
-      for (size_t i = segments.size() - count; i < segments.size(); ++i) owner += (owner.empty() ? "" : "::") + segments[i];
-      if (auto it = notes.find(owner); it != notes.end()) return &it->second;
-    }
+    // A class template's comments are those of the template.
+    for (bool templated : {false, true})
+      for (size_t count = segments.size(); count >= 1; --count) {
+        std::string owner;
+        for (size_t i = segments.size() - count; i < segments.size(); ++i) {
+          std::string segment = segments[i];
+          if (templated) segment = segment.substr(0, segment.find('<'));
+          owner += (owner.empty() ? "" : "::") + segment;
+        }
+        if (auto it = notes.find(owner); it != notes.end()) return &it->second;
+      }
     return nullptr;
   };
   auto finish = [&](FieldSchema& f) {

@@ -10,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/core/field_io.h"
 #include "engine/core/log.h"
+#include "engine/core/nearest_name.h"
 #include "engine/core/type_impl.h"
 #include "engine/data/assets.h"
 #include "engine/data/content_catalogue.h"
@@ -79,7 +80,7 @@ Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
     std::string rel = fs::relative(f, root_).generic_string();
     AssetKind kind;
     std::string address = AddressOfFile(rel, &kind);
-    auto [it, inserted] = directory_.emplace(address, Entry{f.string(), kind});
+    auto [it, inserted] = directory_.emplace(address, Entry{f.string(), kind, rel});
     if (!inserted)
       throw ContentError(fmt::format("{} and {} share the address '{}'", it->second.file, f.string(), address));
   }
@@ -110,7 +111,7 @@ void Catalog::Rebuild() {
   for (const OverlayFile& o : overlay_) {
     AssetKind kind;
     std::string address = AddressOfFile(o.path, &kind);
-    entries_[address] = Entry{o.file, kind};
+    entries_[address] = Entry{o.file, kind, o.path};
   }
   byName_.clear();
   std::map<std::string, int> nameCount;
@@ -162,7 +163,17 @@ const Catalog::Entry& Catalog::Find(const std::string& address) const {
   if (it != entries_.end()) return it->second;
   auto n = byName_.find(address);
   if (n != byName_.end() && !n->second.empty()) return entries_.at(n->second);
-  throw ContentError(fmt::format("no asset at address '{}' in {}", address, root_));
+  throw ContentError(fmt::format("no asset at address '{}' in {}{}", address, root_, SuggestAddress(address)));
+}
+
+std::string Catalog::SuggestAddress(const std::string& address) const {
+  std::vector<std::string> names;
+  for (const auto& [a, entry] : entries_) names.push_back(a);
+  // A name alone is meant as a name alone ("Orge" -> "ogre").
+  if (address.find('/') == std::string::npos)
+    for (const auto& [name, a] : byName_)
+      if (!a.empty()) names.push_back(name);
+  return DidYouMean(address, names);
 }
 
 bool Catalog::Has(const std::string& address) const {
@@ -203,10 +214,21 @@ SceneObject* Catalog::LoadPrefabFor(const std::string& address, bool forReferenc
     if (forReference && it->second) return static_cast<SceneObject*>(it->second);
     throw ContentError(fmt::format("{}: prefab references form a cycle through '{}'", entry.file, address));
   }
+  if (auto it = failed_.find(entry.file); it != failed_.end()) throw ReportedContentError(it->second);
   LoadingMark mark(entry.file);
-  DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
-  ContentLoader loader(this);
-  SceneObject* root = loader.LoadPrefab(doc.Root(), entry.file, [&](SceneObject* built) { Loading()[entry.file] = built; });
+  SceneObject* root = nullptr;
+  try {
+    DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
+    ContentLoader loader(this, problems_);
+    root = loader.LoadPrefab(doc.Root(), entry.file, [&](SceneObject* built) { Loading()[entry.file] = built; });
+  } catch (const ReportedContentError&) {
+    throw;
+  } catch (const ContentError& e) {
+    if (!problems_) throw;
+    problems_->push_back(e.what());
+    failed_[entry.file] = e.what();
+    throw ReportedContentError(e.what());
+  }
   Engine& e = Engine::Current();
   SceneObjectFactory::AddRoot(e.AssetScene(), *root);
   e.MoveToScene(root, e.AssetScene());
@@ -221,7 +243,9 @@ TextAsset* Catalog::LoadText(const std::string& address) {
   auto& slot = owned_[entry.file];
   if (!slot) {
     std::string name = fs::path(entry.file).stem().string();
-    slot = std::make_unique<TextAsset>(name, ReadFile(entry.file));
+    auto text = std::make_unique<TextAsset>(name, ReadFile(entry.file));
+    text->SetPath(entry.relative);
+    slot = std::move(text);
   }
   return static_cast<TextAsset*>(slot.get());
 }
@@ -236,22 +260,41 @@ DataAsset* Catalog::LoadDataFor(const std::string& address, bool forReference) {
     if (forReference && it->second) return static_cast<DataAsset*>(it->second);
     throw ContentError(fmt::format("{}: asset references form a cycle through '{}'", entry.file, address));
   }
+  if (auto it = failed_.find(entry.file); it != failed_.end()) throw ReportedContentError(it->second);
   LoadingMark mark(entry.file);
+  try {
+    return ReadDataAsset(address, entry);
+  } catch (const ReportedContentError&) {
+    throw;
+  } catch (const ContentError& e) {
+    if (!problems_) throw;
+    problems_->push_back(e.what());
+    failed_[entry.file] = e.what();
+    throw ReportedContentError(e.what());
+  }
+}
+
+DataAsset* Catalog::ReadDataAsset(const std::string& address, const Entry& entry) {
   DataDocument doc = DataDocument::Parse(ReadFile(entry.file), entry.file);
   DataNode root = doc.Root();
   LoadContext ctx(entry.file);
+  ctx.CollectProblems(problems_);
   CheckRecord(root, ctx);
   DataNode typeNode = root.Get("type");
   if (!typeNode.IsString()) ctx.Fail("a data asset needs \"type\", the name of its type");
   const TypeInfo* type = TypeRegistry::Find(typeNode.AsString());
-  if (!type || !type->IsA(DataAsset::StaticType()) || type->IsAbstract())
-    ctx.Fail(fmt::format("'{}' is not a data asset type", typeNode.AsString()));
+  if (!type || !type->IsA(DataAsset::StaticType()) || type->IsAbstract()) {
+    std::vector<std::string> names;
+    for (const TypeInfo* t : TypeRegistry::All())
+      if (t->IsA(DataAsset::StaticType()) && !t->IsAbstract()) names.emplace_back(t->name);
+    ctx.Fail(fmt::format("'{}' is not a data asset type{}", typeNode.AsString(), DidYouMean(typeNode.AsString(), names)));
+  }
   std::unique_ptr<Object> asset(type->create());
   asset->SetName(fs::path(entry.file).filename().string().substr(0, fs::path(entry.file).filename().string().find('.')));
   static_cast<DataAsset*>(asset.get())->address_ = address;
   type->load(*asset, root, ctx);
   Loading()[entry.file] = asset.get();
-  ContentLoader(this).ResolveAssetReferences(ctx);
+  ContentLoader(this, problems_).ResolveAssetReferences(ctx);
   auto& slot = owned_[entry.file];
   slot = std::move(asset);
   return static_cast<DataAsset*>(slot.get());
@@ -290,7 +333,7 @@ void Catalog::FillScene(Scene& scene, const std::string& addressOrFile) {
     throw ContentError(fmt::format("no scene at address or path '{}' (content: {})", addressOrFile, root_));
   }
   DataDocument doc = DataDocument::Parse(ReadFile(file), file);
-  ContentLoader loader(this);
+  ContentLoader loader(this, problems_);
   loader.LoadScene(doc.Root(), file, scene);
 }
 

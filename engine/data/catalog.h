@@ -85,6 +85,16 @@ class Catalog {
   // The address of a loaded prefab (by its template's root) or data or text
   // asset; none for anything else.
   std::optional<std::string> AddressOf(const Object* asset) const;
+  // While set, loading records every problem it meets here and builds what
+  // it can (varnok check): a prefab or data asset with problems is kept as
+  // far as it loaded, and a file that could not be loaded at all is
+  // recorded once and later met as a ReportedContentError.
+  void CollectProblems(std::vector<std::string>* problems) { problems_ = problems; }
+  std::vector<std::string>* Problems() const { return problems_; }
+  // " (did you mean 'prefabs/units/ogre'?)" for an address with no asset,
+  // or "".
+  std::string SuggestAddress(const std::string& address) const;
+
   // While set, every prefab instance that content builds is noted here by
   // its instance id, with the prefab's address (for tools that show trees
   // as they were written).
@@ -95,11 +105,13 @@ class Catalog {
   struct Entry {
     std::string file;
     AssetKind kind;
+    std::string relative;  // the path below the content root
   };
   const Entry& Find(const std::string& address) const;
   void Rebuild();  // entries_ and byName_ from the directory and the overlay
   SceneObject* LoadPrefabFor(const std::string& address, bool forReference);
   DataAsset* LoadDataFor(const std::string& address, bool forReference);
+  DataAsset* ReadDataAsset(const std::string& address, const Entry& entry);
   std::string ReadFile(const std::string& file) const;
 
   std::string root_;
@@ -112,6 +124,8 @@ class Catalog {
   std::map<std::string, Ref<SceneObject>> prefabs_;
   std::map<std::string, std::unique_ptr<Object>> owned_;
   std::map<int32_t, std::string>* instanceNotes_ = nullptr;
+  std::vector<std::string>* problems_ = nullptr;
+  std::map<std::string, std::string> failed_;  // file -> why it could not be loaded, while collecting
   static inline Catalog* current_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/field_io.h"
+#include "engine/core/nearest_name.h"
 #include "engine/core/type_info.h"
 #include "engine/data/catalog.h"
 #include "engine/scene/scene.h"
@@ -28,6 +29,22 @@ const char* const kPatchKeys[] = {"path", "tag", "layer", "active", "transform",
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
+}
+
+// The paths of every object below t ("A", "A/B", ...), for suggestions.
+void PathsBelow(const Transform& t, const std::string& prefix, std::vector<std::string>& out) {
+  for (const Transform* child : t.Children()) {
+    std::string path = JoinPath(prefix, child->GetSceneObject()->GetName());
+    out.push_back(path);
+    PathsBelow(*child, path, out);
+  }
+}
+
+std::vector<std::string> ComponentTypeNames() {
+  std::vector<std::string> names;
+  for (const TypeInfo* t : TypeRegistry::All())
+    if (!t->IsAbstract() && t->IsA(Component::StaticType()) && t != &Transform::StaticType()) names.emplace_back(t->name);
+  return names;
 }
 }  // namespace
 
@@ -62,6 +79,8 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
     SceneObject* tmpl = nullptr;
     try {
       tmpl = catalog_->LoadPrefab(prefab.AsString());
+    } catch (const ReportedContentError&) {
+      throw;
     } catch (const ContentError& e) {
       ctx.Fail(e.what());
     }
@@ -79,14 +98,17 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
   std::string path = JoinPath(parentPath, obj->GetName());
   ctx.SetObjectPath(path);
   try {
-  for (const std::string& key : node.Keys()) {
+    for (const std::string& key : node.Keys()) {
       bool ok = false;
       for (const char* k : kObjectKeys)
         if (key == k) ok = true;
-      if (!ok) {
-        ctx.PushField(key);
-        ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children, prefab or patches)");
-      }
+      if (!ok)
+        ctx.Recover([&] {
+          ctx.PushField(key);
+          ctx.Fail("unknown object member (expected name, tag, layer, active, transform, components, children, prefab or "
+                   "patches)" +
+                   DidYouMean(key, {std::begin(kObjectKeys), std::end(kObjectKeys)}));
+        });
     }
   } catch (...) {
     delete obj;
@@ -100,12 +122,14 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
       CheckArray(children, ctx);
       ctx.PopField();
       for (size_t i = 0; i < children.Size(); ++i) {
-        if (!children.At(i).IsObject()) {
-          ctx.PushField(fmt::format("children[{}]", i));
-          ctx.Fail("expected an object, got " + children.At(i).Describe());
-        }
-        SceneObject* child = BuildObject(children.At(i), ctx, path, scene, fmt::format("children[{}]", i));
-        SceneObjectFactory::AppendChild(*obj, *child);
+        ctx.Recover([&] {
+          if (!children.At(i).IsObject()) {
+            ctx.PushField(fmt::format("children[{}]", i));
+            ctx.Fail("expected an object, got " + children.At(i).Describe());
+          }
+          SceneObject* child = BuildObject(children.At(i), ctx, path, scene, fmt::format("children[{}]", i));
+          SceneObjectFactory::AppendChild(*obj, *child);
+        });
         ctx.SetObjectPath(path);
       }
     }
@@ -114,7 +138,7 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
       if (prefab.IsMissing()) ctx.Fail("only a prefab instance has objects to patch");
       CheckArray(patches, ctx);
       ctx.PopField();
-      for (size_t i = 0; i < patches.Size(); ++i) ApplyPatch(*obj, patches.At(i), ctx, path, i);
+      for (size_t i = 0; i < patches.Size(); ++i) ctx.Recover([&] { ApplyPatch(*obj, patches.At(i), ctx, path, i); });
     }
   } catch (...) {
     delete obj;
@@ -124,35 +148,39 @@ SceneObject* ContentLoader::BuildObject(const DataNode& node, LoadContext& ctx, 
 }
 
 void ContentLoader::ApplyMembers(SceneObject& obj, const DataNode& node, LoadContext& ctx, bool patch) {
-  if (DataNode tag = node.Get("tag"); !tag.IsMissing()) {
-    std::string t;
-    ctx.PushField("tag");
-    ReadField(tag, t, ctx);
-    ctx.PopField();
-    obj.SetTag(t);
-  }
-  if (DataNode layer = node.Get("layer"); !layer.IsMissing()) {
-    ctx.PushField("layer");
-    obj.SetLayer(static_cast<int>(ReadInteger(layer, 0, 31, ctx)));
-    ctx.PopField();
-  }
-  if (DataNode active = node.Get("active"); !active.IsMissing()) {
-    bool a = true;
-    ctx.PushField("active");
-    ReadField(active, a, ctx);
-    ctx.PopField();
-    SceneObjectFactory::SetActiveSelf(obj, a);
-  }
-  if (DataNode t = node.Get("transform"); !t.IsMissing()) {
-    Transform& tr = obj.GetTransform();
-    TransformRecord rec{tr.GetLocalPosition(), tr.GetLocalRotation(), tr.GetLocalScale()};
-    ctx.PushField("transform");
-    ReadRecord(t, rec, ctx);
-    ctx.PopField();
-    tr.SetLocalPosition(rec.position);
-    tr.SetLocalRotation(rec.rotation);
-    tr.SetLocalScale(rec.scale);
-  }
+  if (DataNode tag = node.Get("tag"); !tag.IsMissing())
+    ctx.Recover([&] {
+      std::string t;
+      ctx.PushField("tag");
+      ReadField(tag, t, ctx);
+      ctx.PopField();
+      obj.SetTag(t);
+    });
+  if (DataNode layer = node.Get("layer"); !layer.IsMissing())
+    ctx.Recover([&] {
+      ctx.PushField("layer");
+      obj.SetLayer(static_cast<int>(ReadInteger(layer, 0, 31, ctx)));
+      ctx.PopField();
+    });
+  if (DataNode active = node.Get("active"); !active.IsMissing())
+    ctx.Recover([&] {
+      bool a = true;
+      ctx.PushField("active");
+      ReadField(active, a, ctx);
+      ctx.PopField();
+      SceneObjectFactory::SetActiveSelf(obj, a);
+    });
+  if (DataNode t = node.Get("transform"); !t.IsMissing())
+    ctx.Recover([&] {
+      Transform& tr = obj.GetTransform();
+      TransformRecord rec{tr.GetLocalPosition(), tr.GetLocalRotation(), tr.GetLocalScale()};
+      ctx.PushField("transform");
+      ReadRecord(t, rec, ctx);
+      ctx.PopField();
+      tr.SetLocalPosition(rec.position);
+      tr.SetLocalRotation(rec.rotation);
+      tr.SetLocalScale(rec.scale);
+    });
   if (DataNode comps = node.Get("components"); !comps.IsMissing()) LoadComponents(obj, comps, ctx, patch);
 }
 
@@ -180,9 +208,11 @@ void ContentLoader::ApplyPatch(SceneObject& root, const DataNode& entry, LoadCon
     std::string names;
     for (Transform* child : root.GetTransform().Children())
       names += (names.empty() ? "" : ", ") + child->GetSceneObject()->GetName();
+    std::vector<std::string> paths;
+    PathsBelow(root.GetTransform(), "", paths);
     ctx.PushField("path");
-    ctx.Fail(fmt::format("no object at path '{}' in the copy (its children: {})", childPath,
-                         names.empty() ? "none" : names));
+    ctx.Fail(fmt::format("no object at path '{}' in the copy (its children: {}){}", childPath,
+                         names.empty() ? "none" : names, DidYouMean(childPath, paths)));
   }
   ctx.PopField();
   ctx.SetObjectPath(JoinPath(rootPath, childPath));
@@ -194,7 +224,7 @@ void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadC
   ctx.PushField("components");
   CheckArray(list, ctx);
   ctx.PopField();
-  for (size_t i = 0; i < list.Size(); ++i) {
+  for (size_t i = 0; i < list.Size(); ++i) ctx.Recover([&] {
     DataNode entry = list.At(i);
     ctx.PushField(fmt::format("components[{}]", i));
     CheckRecord(entry, ctx);
@@ -202,7 +232,7 @@ void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadC
     if (!typeNode.IsString()) ctx.Fail("a component needs \"type\", the name of its type");
     std::string typeName = typeNode.AsString();
     const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (!type) ctx.Fail(fmt::format("unknown component type '{}'", typeName));
+    if (!type) ctx.Fail(fmt::format("unknown component type '{}'{}", typeName, DidYouMean(typeName, ComponentTypeNames())));
     if (type == &Transform::StaticType()) ctx.Fail("the transform is set with the object's \"transform\" member");
     if (!type->IsA(Component::StaticType())) ctx.Fail(fmt::format("'{}' is not a component type", typeName));
     if (type->IsAbstract()) ctx.Fail(fmt::format("component type '{}' is abstract", typeName));
@@ -222,7 +252,7 @@ void ContentLoader::LoadComponents(SceneObject& obj, const DataNode& list, LoadC
     }
     type->load(*c, entry, ctx);
     ctx.PopField();
-  }
+  });
 }
 
 namespace {
@@ -230,7 +260,11 @@ bool AssignTo(const PendingRef& ref, SceneObject* obj) {
   const TypeInfo* wanted = nullptr;
   if (!ref.typeName.empty()) {
     wanted = TypeRegistry::Find(ref.typeName);
-    if (!wanted) throw ContentError(ref.where + ": unknown type '" + ref.typeName + "' in a reference");
+    if (!wanted) {
+      std::vector<std::string> names;
+      for (const TypeInfo* t : TypeRegistry::All()) names.emplace_back(t->name);
+      throw ContentError(ref.where + ": unknown type '" + ref.typeName + "' in a reference" + DidYouMean(ref.typeName, names));
+    }
   }
   int skip = ref.index;
   auto offer = [&](Object* candidate) {
@@ -256,7 +290,7 @@ bool AssignTo(const PendingRef& ref, SceneObject* obj) {
 void ContentLoader::ResolveAsset(PendingRef& ref) {
   auto fail = [&](const std::string& what) { throw ContentError(ref.where + ": " + what); };
   if (!catalog_) fail("a reference to asset '" + ref.asset + "' needs a content catalog");
-  if (!catalog_->Has(ref.asset)) fail("no asset at address '" + ref.asset + "'");
+  if (!catalog_->Has(ref.asset)) fail("no asset at address '" + ref.asset + "'" + catalog_->SuggestAddress(ref.asset));
   AssetKind kind = catalog_->KindOf(ref.asset);
   if (kind == AssetKind::Scene) fail("a field cannot reference scene '" + ref.asset + "'");
   // Another file may be one that is resolving its own references right now
@@ -270,7 +304,11 @@ void ContentLoader::ResolveAsset(PendingRef& ref) {
   if (kind == AssetKind::Prefab) {
     auto* root = static_cast<SceneObject*>(target);
     Transform* t = ref.path.empty() ? &root->GetTransform() : root->GetTransform().Find(ref.path);
-    if (!t) fail(fmt::format("no object '{}' in prefab '{}'", ref.path, ref.asset));
+    if (!t) {
+      std::vector<std::string> paths;
+      PathsBelow(root->GetTransform(), "", paths);
+      fail(fmt::format("no object '{}' in prefab '{}'{}", ref.path, ref.asset, DidYouMean(ref.path, paths)));
+    }
     if (!AssignTo(ref, t->GetSceneObject())) {
       if (ref.explain) fail(ref.explain(t->GetSceneObject()));
       fail(fmt::format("object '{}' of prefab '{}' has nothing of the referenced type{}", ref.path, ref.asset,
@@ -284,19 +322,30 @@ void ContentLoader::ResolveAsset(PendingRef& ref) {
 }
 
 void ContentLoader::ResolveAssetReferences(LoadContext& ctx) {
-  for (PendingRef& ref : ctx.Pending()) {
-    if (ref.asset.empty()) throw ContentError(ref.where + ": a data asset can only reference other assets");
-    ResolveAsset(ref);
-  }
+  for (PendingRef& ref : ctx.Pending())
+    ctx.Recover([&] {
+      if (ref.asset.empty()) throw ContentError(ref.where + ": a data asset can only reference other assets");
+      ResolveAsset(ref);
+    });
   ctx.Pending().clear();
 }
 
 void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& roots, bool prefab) {
-  for (PendingRef& ref : ctx.Pending()) {
+  // Every path of the file, for suggestions; made on the first dangling one.
+  std::vector<std::string> paths;
+  auto allPaths = [&]() -> const std::vector<std::string>& {
+    if (!paths.empty()) return paths;
+    for (SceneObject* r : roots) {
+      if (!prefab) paths.push_back(r->GetName());
+      PathsBelow(r->GetTransform(), prefab ? "" : r->GetName(), paths);
+    }
+    return paths;
+  };
+  for (PendingRef& ref : ctx.Pending()) ctx.Recover([&] {
     auto fail = [&](const std::string& what) { throw ContentError(ref.where + ": " + what); };
     if (!ref.asset.empty()) {
       ResolveAsset(ref);
-      continue;
+      return;
     }
     SceneObject* obj = nullptr;
     if (prefab) {
@@ -313,13 +362,13 @@ void ContentLoader::Resolve(LoadContext& ctx, const std::vector<SceneObject*>& r
           if (obj) break;
         }
     }
-    if (!obj) fail(fmt::format("dangling reference: no object at path '{}'", ref.path));
+    if (!obj) fail(fmt::format("dangling reference: no object at path '{}'{}", ref.path, DidYouMean(ref.path, allPaths())));
     if (!AssignTo(ref, obj)) {
       if (ref.explain) fail(ref.explain(obj));
       fail(fmt::format("object '{}' has nothing of the referenced type{}", ref.path,
                        ref.typeName.empty() ? "" : " " + ref.typeName));
     }
-  }
+  });
   ctx.Pending().clear();
 }
 
@@ -330,6 +379,7 @@ SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& 
 SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& file,
                                        const std::function<void(SceneObject*)>& built) {
   LoadContext ctx(file);
+  ctx.CollectProblems(problems_);
   SceneObject* obj = BuildObject(root, ctx, "", nullptr, "");
   try {
     if (built) built(obj);
@@ -344,12 +394,14 @@ SceneObject* ContentLoader::LoadPrefab(const DataNode& root, const std::string& 
 
 void ContentLoader::LoadScene(const DataNode& root, const std::string& file, Scene& scene) {
   LoadContext ctx(file);
+  ctx.CollectProblems(problems_);
   CheckRecord(root, ctx);
   for (const std::string& key : root.Keys())
-    if (key != "objects" && key != "name") {
-      ctx.PushField(key);
-      ctx.Fail("unknown scene member (expected objects or name)");
-    }
+    if (key != "objects" && key != "name")
+      ctx.Recover([&] {
+        ctx.PushField(key);
+        ctx.Fail("unknown scene member (expected objects or name)" + DidYouMean(key, {"objects", "name"}));
+      });
   DataNode objects = root.Get("objects");
   ctx.PushField("objects");
   CheckArray(objects, ctx);
@@ -358,11 +410,13 @@ void ContentLoader::LoadScene(const DataNode& root, const std::string& file, Sce
   try {
     for (size_t i = 0; i < objects.Size(); ++i) {
       ctx.SetObjectPath("");
-      if (!objects.At(i).IsObject()) {
-        ctx.PushField(fmt::format("objects[{}]", i));
-        ctx.Fail("expected an object, got " + objects.At(i).Describe());
-      }
-      roots.push_back(BuildObject(objects.At(i), ctx, "", &scene, fmt::format("objects[{}]", i)));
+      ctx.Recover([&] {
+        if (!objects.At(i).IsObject()) {
+          ctx.PushField(fmt::format("objects[{}]", i));
+          ctx.Fail("expected an object, got " + objects.At(i).Describe());
+        }
+        roots.push_back(BuildObject(objects.At(i), ctx, "", &scene, fmt::format("objects[{}]", i)));
+      });
     }
     ctx.SetObjectPath("");
     Resolve(ctx, roots, false);

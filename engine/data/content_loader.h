@@ -20,7 +20,10 @@ class SceneObject;
 
 class ContentLoader {
  public:
-  explicit ContentLoader(Catalog* catalog) : catalog_(catalog) {}
+  // With `problems`, loading records every problem there and builds what it
+  // can (LoadContext::CollectProblems).
+  explicit ContentLoader(Catalog* catalog, std::vector<std::string>* problems = nullptr)
+      : catalog_(catalog), problems_(problems) {}
 
   // A prefab document: one object tree. References resolve from its root.
   SceneObject* LoadPrefab(const DataNode& root, const std::string& file);
@@ -45,6 +48,7 @@ class ContentLoader {
   void ResolveAsset(PendingRef& ref);
 
   Catalog* catalog_;
+  std::vector<std::string>* problems_;
 };
 
 }  // namespace Varnok::Engine

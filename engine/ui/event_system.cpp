@@ -148,7 +148,12 @@ void EventSystem::ReadInput() {
     samples_.push_back(p);
   }
   const Vector2 mouse = Input::GetMousePosition();
-  for (int b = 0; b < 3; ++b) {
+  // Until the mouse is first seen (headless runs never see one) there is
+  // nothing to route, and no raycast is paid for.
+  mouseSeen_ = mouseSeen_ || Input::GetMousePositionDelta().SqrMagnitude() > 0 || Input::GetMouseScrollDelta().SqrMagnitude() > 0;
+  for (int b = 0; b < 3 && !mouseSeen_; ++b)
+    mouseSeen_ = Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b) || Input::GetMouseButton(b);
+  for (int b = 0; b < 3 && mouseSeen_; ++b) {
     PointerSample p;
     p.pointerId = -1 - b;
     p.button = static_cast<PointerButton>(b);

@@ -92,6 +92,7 @@ class EventSystem final : public Behaviour {
   std::vector<PointerSample> samples_;
   Ref<SceneObject> selected_;
   bool selectionGuard_ = false;
+  bool mouseSeen_ = false;
 };
 
 }  // namespace Varnok::Engine
