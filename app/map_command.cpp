@@ -207,9 +207,9 @@ int RunMap(const Args& args) {
                   "\n",
                   width, svgHeight, width, svgHeight));
   out(fmt::format(R"(<rect width="100%" height="100%" fill="#e9e4d4"/>)" "\n"));
-  auto drawMesh = [&](const Engine::Mesh& mesh, const std::string& fill, const std::string& stroke) {
-    const auto& v = mesh.Vertices();
-    const auto& t = mesh.Triangles();
+  auto drawMesh = [&](const Engine::Mesh& drawn, const std::string& fill, const std::string& stroke) {
+    const auto& v = drawn.Vertices();
+    const auto& t = drawn.Triangles();
     for (size_t i = 0; i + 2 < t.size(); i += 3)
       out(fmt::format(R"(<polygon points="{:.1f},{:.1f} {:.1f},{:.1f} {:.1f},{:.1f}" fill="{}" stroke="{}" stroke-width="0.4"/>)"
                       "\n",
