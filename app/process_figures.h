@@ -12,4 +12,8 @@ std::optional<uint64_t> HeapAllocationCount();
 // The largest resident set the process has had, in bytes.
 uint64_t PeakResidentBytes();
 
+// Processor time this process has used so far (user and system), in seconds:
+// on a busy machine, the time one core of its own would have taken.
+double ProcessorSeconds();
+
 }  // namespace Varnok::App

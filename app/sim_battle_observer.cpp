@@ -28,6 +28,7 @@ class BattleObserver final : public SimObserver {
     unitSteps_ += static_cast<long long>(step - lastStep_) * tally_.Present();
     lastStep_ = step;
   }
+  void OnWarmedUp() override { warmUnitSteps_ = unitSteps_; warmed_ = true; }
   // A scripted level decides its own end; a plain battle ends when one side is down.
   bool Finished() const override { return !scripted_ && tally_.Watched() > 0 && tally_.IsDecided(); }
   void Report(SimReport& report) override {
@@ -43,6 +44,7 @@ class BattleObserver final : public SimObserver {
     }
     // Physics steps times the units present at each (corpses included).
     battle.Add("unit steps", unitSteps_);
+    if (warmed_) report.Section("after warm-up").Add("unit steps", unitSteps_ - warmUnitSteps_);
     battle.Add("decided", std::string(tally_.IsDecided() ? "yes" : "no"));
   }
 
@@ -59,6 +61,8 @@ class BattleObserver final : public SimObserver {
   Combat::BattleTally tally_;
   int64_t lastStep_ = 0;
   long long unitSteps_ = 0;
+  long long warmUnitSteps_ = 0;
+  bool warmed_ = false;
   bool scripted_ = false;
 };
 

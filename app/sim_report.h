@@ -37,6 +37,8 @@ class SimObserver {
   virtual void OnSceneLoaded() {}
   // After every frame of the run.
   virtual void OnFrame() {}
+  // When the steady part of the run begins (--warm-up), before that frame.
+  virtual void OnWarmedUp() {}
   // A run may end before its time is up (a level that is won or lost).
   virtual bool Finished() const { return false; }
   virtual void Report(SimReport& report) = 0;

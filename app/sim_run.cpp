@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/command.h"
+#include "app/content_scripts.h"
 #include "app/process_figures.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
@@ -52,7 +53,7 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   auto catalog = OpenContent(options.content);
   // Script components run their scripts as the scene loads: the archive they
   // require modules from must be there first.
-  if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
+  LoadContentScripts(*catalog, options.content, options.command);
   if (!options.inputFile.empty()) {
     Engine::Input::SetPlayback(Engine::InputPlayback::Load(options.inputFile));
   } else if (!options.inputRecording.empty()) {
@@ -76,13 +77,14 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
     double gameTime = 0;
     int64_t steps = 0;
     std::chrono::steady_clock::time_point wall;
+    double cpu = 0;
     std::optional<uint64_t> allocations;
   };
   std::optional<Mark> warm;
   const double warmAt = Engine::Time::GameTime() + options.warmUp - frameDelta * 0.5;
   auto mark = [] {
     return Mark{Engine::Time::GameTime(), Engine::Time::PhysicsStepCount(), std::chrono::steady_clock::now(),
-                HeapAllocationCount()};
+                ProcessorSeconds(), HeapAllocationCount()};
   };
   bool finished = false;
   // A scene that stops game time (time scale 0) with nothing left to restart
@@ -91,7 +93,10 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   const double kStallSeconds = std::max(60.0, seconds);
   double lastGameTime = Engine::Time::GameTime(), stalledSince = Engine::Time::UnscaledTime();
   while (Engine::Time::GameTime() < end && !finished) {
-    if (!warm && Engine::Time::GameTime() >= warmAt) warm = mark();
+    if (!warm && Engine::Time::GameTime() >= warmAt) {
+      warm = mark();
+      for (auto& o : observers) o->OnWarmedUp();
+    }
     engine.Tick(frameDelta);
     for (auto& o : observers) o->OnFrame();
     for (auto& o : observers) finished = finished || o->Finished();
@@ -119,6 +124,9 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
     w.Add("physics steps", steps);
     w.Add("wall seconds", wallWarm);
     w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
+    const double cpu = last.cpu - warm->cpu;
+    w.Add("processor seconds", cpu);
+    w.Add("processor ms per simulated second", simulated > 0 ? cpu * 1000.0 / simulated : 0.0);
     if (warm->allocations && last.allocations) {
       const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
       w.Add("heap allocations", allocations);

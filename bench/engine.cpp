@@ -1,8 +1,10 @@
 // Engine loop costs: FixedUpdate dispatch, Ref liveness checks, heap
-// allocations per physics step, and Instantiate of a 20-object prefab.
+// allocations per physics step, Instantiate of a 20-object prefab, and
+// event subscriptions in steady state (target: 0 allocations).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/core/log.h"
@@ -95,6 +97,49 @@ void BM_InstantiatePrefab20x40(benchmark::State& state) {
   state.counters["components"] = 40;
 }
 BENCHMARK(BM_InstantiatePrefab20x40)->Unit(benchmark::kMicrosecond);
+
+// What a unit's state changes do to events: subscribe, raise (a handler
+// unsubscribing during the raise, as a state leaving on a death does), and
+// events that are freed while new ones take their place (units dying and
+// spawning). Once warm, none of it allocates.
+struct Watcher {
+  Varnok::Engine::Event<int>* event;
+  int seen = 0;
+  void OnRaised(int v) {
+    seen += v;
+    event->Remove(this, &Watcher::OnRaised);  // leaves during the raise
+  }
+};
+
+void BM_EventSubscriptionsInSteadyState(benchmark::State& state) {
+  // Events freed and made again in place, as a pooled unit's are not: only
+  // the subscriptions' own storage is measured.
+  std::vector<std::optional<Event<int>>> events(256);
+  std::vector<Watcher> watchers(256);
+  uint64_t allocs = 0, rounds = 0;
+  size_t next = 0;
+  auto round = [&] {
+    size_t i = next++ % events.size();
+    if (next % 7 == 0) events[i].reset();  // a unit gone, another in its place
+    if (!events[i]) events[i].emplace();
+    watchers[i].event = &*events[i];
+    events[i]->Add(&watchers[i], &Watcher::OnRaised);
+    events[i]->Raise(1);
+  };
+  for (int i = 0; i < 4096; ++i) round();  // warm: lists and spares have grown
+  for (auto _ : state) {
+    state.PauseTiming();
+    Varnok::Bench::AllocationScope scope;
+    state.ResumeTiming();
+    for (int i = 0; i < 1024; ++i) round();
+    state.PauseTiming();
+    allocs += scope.Count();
+    ++rounds;
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_subscription"] = static_cast<double>(allocs) / (static_cast<double>(rounds) * 1024.0);
+}
+BENCHMARK(BM_EventSubscriptionsInSteadyState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -123,13 +123,16 @@ void Actor::LookAt(Vector3 pos) {
   Engine::AnimationPlayer* current = animationPlayer_.Get();
   if (!current) return;
   Vector3 d = pos - GetTransform().GetPosition();
-  float length = d.Magnitude();
-  float angle = 0.0f;
-  if (length >= 1e-15f) angle = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::FloatMath::Rad2Deg;
-
   if (!animationPlayers_.empty()) {
-    auto index = static_cast<size_t>(std::floor(angle / 180.1f * static_cast<float>(animationPlayers_.size())));
-    index = std::min(index, animationPlayers_.size() - 1);
+    // The direction picks one of several models; with one, it is always that one.
+    size_t index = 0;
+    if (animationPlayers_.size() > 1) {
+      float length = d.Magnitude();
+      float angle = 0.0f;
+      if (length >= 1e-15f) angle = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::FloatMath::Rad2Deg;
+      index = static_cast<size_t>(std::floor(angle / 180.1f * static_cast<float>(animationPlayers_.size())));
+      index = std::min(index, animationPlayers_.size() - 1);
+    }
     Engine::AnimationPlayer* chosen = animationPlayers_[index].Get();
     if (chosen && chosen != current) {
       current->GetSceneObject()->SetActive(false);
@@ -169,14 +172,9 @@ void Actor::AttachPlayer(Engine::AnimationPlayer* player) {
 
 
 void Actor::HashState(Engine::StateHasher& h) const {
-  h.Add(flipped_);
-  h.Add(tilt_);
+  h.Add(tilt_, currentPlayTime_);
   h.Add(std::string_view(requestedAction_));
-  h.Add(requestedLoop_);
-  h.Add(currentPlayTime_);
-  h.Add(strikeTriggered_);
-  h.Add(isBlocking_);
-  h.Add(static_cast<bool>(eventCallback_));
+  h.AddFlags(flipped_, requestedLoop_, strikeTriggered_, isBlocking_, static_cast<bool>(eventCallback_));
 }
 
 }  // namespace Varnok::Combat::Components

@@ -36,7 +36,13 @@ void Health::OnEnable() {
   if (Unit* u = unit_.Get(); u && !subscribed_) {
     u->maxLife.ChangedEvent.Add(this, &Health::OnMaxLifeChanged);
     u->maxShield.ChangedEvent.Add(this, &Health::OnMaxShieldChanged);
+    u->lifeRegen.ChangedEvent.Add(this, &Health::OnLifeRegenChanged);
+    u->shieldRegen.ChangedEvent.Add(this, &Health::OnShieldRegenChanged);
     subscribed_ = true;
+  }
+  if (Unit* u = unit_.Get()) {
+    lifeRegen_ = u->GetLifeRegen();
+    shieldRegen_ = u->GetShieldRegen();
   }
   Revive();
 }
@@ -45,6 +51,8 @@ void Health::OnDisable() {
   if (Unit* u = unit_.Get(); u && subscribed_) {
     u->maxLife.ChangedEvent.Remove(this, &Health::OnMaxLifeChanged);
     u->maxShield.ChangedEvent.Remove(this, &Health::OnMaxShieldChanged);
+    u->lifeRegen.ChangedEvent.Remove(this, &Health::OnLifeRegenChanged);
+    u->shieldRegen.ChangedEvent.Remove(this, &Health::OnShieldRegenChanged);
   }
   subscribed_ = false;
 }
@@ -164,6 +172,8 @@ void Health::OnMaxShieldChanged(float v) {
 void Health::FixedUpdate() {
   float dt = Engine::Time::DeltaTime();
   if (!isDead_) {
+    // Most units do not regenerate: then nothing is read or written.
+    if (RegenChangesNothing()) return;
     Unit* u = unit_.Get();
     if (!u) return;
     SetLife(life_ + u->GetLifeRegen() * dt);
@@ -183,14 +193,10 @@ void Health::FixedUpdate() {
 
 
 void Health::HashState(Engine::StateHasher& h) const {
-  h.Add(life_);
-  h.Add(shield_);
-  h.Add(maxLife_);
-  h.Add(maxShield_);
-  h.Add(isDead_);
-  h.Add(isPerished_);
-  h.Add(reviving_);
+  h.Add(life_, shield_);
+  h.Add(maxLife_, maxShield_);
   h.Add(remainingTime_);
+  h.AddFlags(isDead_, isPerished_, reviving_);
 }
 
 }  // namespace Varnok::Combat::Components

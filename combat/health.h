@@ -70,12 +70,22 @@ class Health : public Engine::Behaviour {
   void Die();
   void OnMaxLifeChanged(float value);
   void OnMaxShieldChanged(float value);
+  void OnLifeRegenChanged(float value) { lifeRegen_ = value; }
+  void OnShieldRegenChanged(float value) { shieldRegen_ = value; }
+  // A step of regeneration would leave life and shield as they are.
+  bool RegenChangesNothing() const {
+    return lifeRegen_ == 0.0f && shieldRegen_ == 0.0f && life_ > 0.0f && life_ <= maxLife_ && shield_ >= 0.0f &&
+           shield_ <= maxShield_;
+  }
 
   Engine::Ref<Unit> unit_;
   float life_ = 0;
   float maxLife_ = 0;
   float shield_ = 0;
   float maxShield_ = 0;
+  // The unit's regeneration stats as their ChangedEvent last announced them.
+  float lifeRegen_ = 0;
+  float shieldRegen_ = 0;
   bool isDead_ = false;
   bool isPerished_ = false;
   bool reviving_ = false;

@@ -255,7 +255,7 @@ void Engine::AddHooks(Behaviour* b) {
   for (int h = 0; h < 4; ++h) {
     if (!(flags & bits[h])) continue;
     b->hookIndex_[h] = static_cast<int32_t>(hooks_[h].size());
-    hooks_[h].push_back(b);
+    hooks_[h].push_back({b, b->started_});
   }
 }
 
@@ -263,9 +263,9 @@ void Engine::RemoveHooks(Behaviour* b) {
   for (int h = 0; h < 4; ++h) {
     int32_t i = b->hookIndex_[h];
     if (i < 0) continue;
-    hooks_[h][static_cast<size_t>(i)] = nullptr;
+    hooks_[h][static_cast<size_t>(i)].behaviour = nullptr;
     b->hookIndex_[h] = -1;
-    hooksDirty_[h] = true;
+    ++hookGaps_[h];
   }
 }
 
@@ -273,28 +273,40 @@ void Engine::Compact(Hook hook) {
   auto& list = hooks_[hook];
   size_t out = 0;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i]) continue;
-    list[i]->hookIndex_[hook] = static_cast<int32_t>(out);
+    if (!list[i].behaviour) continue;
+    list[i].behaviour->hookIndex_[hook] = static_cast<int32_t>(out);
     list[out++] = list[i];
   }
   list.resize(out);
-  hooksDirty_[hook] = false;
+  hookGaps_[hook] = 0;
+}
+
+template <class Call>
+void Engine::DispatchTo(Hook hook, const char* name, Call call) {
+  CompactIfSparse(hook);
+  auto& list = hooks_[hook];
+  // Behaviours enabled during the pass wait for the next one.
+  const size_t n = list.size();
+  // The objects are scattered: fetch a few ahead while the current one runs.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < n && i < kAhead; ++i)
+    if (Behaviour* b = list[i].behaviour) __builtin_prefetch(b);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (Behaviour* ahead = list[i + kAhead].behaviour) __builtin_prefetch(ahead);
+    const HookEntry& e = list[i];
+    Behaviour* b = e.behaviour;
+    if (!b || !e.started) continue;
+    SafeCall(b, name, [b, &call] { call(b); });
+  }
 }
 
 void Engine::Dispatch(Hook hook) {
-  if (hooksDirty_[hook]) Compact(hook);
-  auto& list = hooks_[hook];
-  // Behaviours enabled during the pass wait for the next one.
-  size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = list[i];
-    if (!b || !b->started_) continue;
-    switch (hook) {
-      case kFixed: SafeCall(b, "FixedUpdate", [b] { b->FixedUpdate(); }); break;
-      case kUpdate: SafeCall(b, "Update", [b] { b->Update(); }); break;
-      case kLate: SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); }); break;
-      case kHash: break;  // a list, never a pass
-    }
+  switch (hook) {
+    case kFixed: DispatchTo(hook, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); }); break;
+    case kUpdate: DispatchTo(hook, "Update", [](Behaviour* b) { b->Update(); }); break;
+    case kLate: DispatchTo(hook, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); }); break;
+    case kHash: break;  // a list, never a pass
   }
 }
 
@@ -303,9 +315,9 @@ uint64_t Engine::WorldHash() const {
   h.Add(static_cast<uint64_t>(Time::PhysicsStepCount()));
   Random::Engine().HashState(h);
   uint64_t count = 0;
-  for (const Behaviour* b : hooks_[kHash]) {
-    if (!b) continue;
-    b->HashState(h);
+  for (const HookEntry& e : hooks_[kHash]) {
+    if (!e.behaviour) continue;
+    e.behaviour->HashState(h);
     ++count;
   }
   h.Add(count);
@@ -313,11 +325,11 @@ uint64_t Engine::WorldHash() const {
 }
 
 void Engine::ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const {
-  for (const Behaviour* b : hooks_[kHash]) {
-    if (!b) continue;
+  for (const HookEntry& e : hooks_[kHash]) {
+    if (!e.behaviour) continue;
     StateHasher h;
-    b->HashState(h);
-    visit(*b, h.Digest());
+    e.behaviour->HashState(h);
+    visit(*e.behaviour, h.Digest());
   }
 }
 
@@ -328,6 +340,8 @@ void Engine::RunStarts() {
     b->startQueued_ = false;
     if (b->started_ || !b->live_) continue;
     b->started_ = true;
+    for (int h = 0; h < 4; ++h)
+      if (b->hookIndex_[h] >= 0) hooks_[h][static_cast<size_t>(b->hookIndex_[h])].started = true;
     SafeCall(b, "Start", [b] { b->Start(); });
   }
   pendingStarts_.clear();
@@ -345,7 +359,7 @@ void Engine::PhysicsStepInternal() {
   ++Time::s_.stepCount;
   RunStarts();
   Dispatch(kFixed);
-  if (hooksDirty_[kHash]) Compact(kHash);
+  CompactIfSparse(kHash);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep();
 }
 

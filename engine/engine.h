@@ -98,7 +98,12 @@ class Engine {
   friend class SceneManager;
   enum Hook { kFixed = 0, kUpdate = 1, kLate = 2, kHash = 3 };  // kHash: never dispatched
   void Dispatch(Hook hook);
+  template <class Call>
+  void DispatchTo(Hook hook, const char* name, Call call);
   void Compact(Hook hook);
+  void CompactIfSparse(Hook hook) {
+    if (hookGaps_[hook] > 0 && hookGaps_[hook] >= hooks_[hook].size() / 8) Compact(hook);
+  }
   void AddHooks(Behaviour* b);
   void RemoveHooks(Behaviour* b);
   void RunStarts();
@@ -118,8 +123,18 @@ class Engine {
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Behaviour*> hooks_[4];
-  bool hooksDirty_[4] = {false, false, false, false};
+  // What a pass calls, in the order the behaviours were enabled (kHash: what
+  // the world hash reads, never dispatched). Each entry carries what the pass
+  // checks, so a behaviour that is not started yet costs no visit to its object.
+  struct HookEntry {
+    Behaviour* behaviour;  // null: removed, waiting for the list to be compacted
+    bool started;
+  };
+  std::vector<HookEntry> hooks_[4];
+  // Removed entries in each list. They are skipped, and squeezed out once
+  // they are an eighth of the list: compacting moves (and touches) every
+  // behaviour after the first gap, too much to do at every removal.
+  size_t hookGaps_[4] = {0, 0, 0, 0};
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
   // Bumped whenever a component leaves its object's list, so a walk over a

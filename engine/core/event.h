@@ -2,7 +2,8 @@
 // Event<Args...>: a multicast callback list. Raised synchronously in
 // subscription order; a raise walks the list as it was when the raise began;
 // adding a handler twice calls it twice; Remove takes out the last matching
-// entry. Delegates bound to the same (object, method) compare equal.
+// entry. Delegates bound to the same (object, method) compare equal. Raising,
+// and subscribing or unsubscribing once the list has grown, allocate nothing.
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -102,7 +103,11 @@ class Event {
   Event& operator=(const Event&) = delete;
   ~Event() { Release(list_); }
 
-  void Add(const Handler& h) { Mutable().items.push_back(h); }
+  void Add(const Handler& h) {
+    List& l = Ensure();
+    l.items.push_back({h, kLive});
+    ++l.live;
+  }
   template <class C>
   void Add(C* obj, void (C::*method)(Args...)) { Add(Handler(obj, method)); }
 
@@ -111,11 +116,9 @@ class Event {
     if (!list_) return false;
     auto& items = list_->items;
     for (size_t i = items.size(); i-- > 0;) {
-      if (items[i] == h) {
-        auto& mine = Mutable().items;
-        mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
+      if (items[i].removedAt != kLive || !(items[i].handler == h)) continue;
+      Drop(*list_, i);
+      return true;
     }
     return false;
   }
@@ -123,40 +126,98 @@ class Event {
   bool Remove(C* obj, void (C::*method)(Args...)) { return Remove(Handler(obj, method)); }
 
   void Clear() {
-    Release(list_);
-    list_ = nullptr;
+    if (!list_) return;
+    for (size_t i = list_->items.size(); i-- > 0;)
+      if (list_->items[i].removedAt == kLive) Drop(*list_, i);
   }
-  size_t Count() const { return list_ ? list_->items.size() : 0; }
+  size_t Count() const { return list_ ? list_->live : 0; }
 
   void Raise(Args... args) const {
     List* l = list_;
-    if (!l || l->items.empty()) return;
+    if (!l || l->live == 0) return;
+    // The list as it was when the raise began: entries added later lie past
+    // `count`, entries removed later are still called.
+    const size_t count = l->items.size();
+    const uint64_t began = l->version;
     ++l->refs;
+    ++l->raising;
     struct Guard {
       List* l;
-      ~Guard() { Release(l); }
+      ~Guard() {
+        if (--l->raising == 0 && l->removedDuringRaise) Compact(*l);
+        Release(l);
+      }
     } guard{l};
-    for (const Handler& h : l->items) h(args...);
+    // By index: a handler that adds may move the entries.
+    for (size_t i = 0; i < count; ++i) {
+      const Entry& e = l->items[i];
+      if (e.removedAt > began) e.handler(args...);
+    }
   }
   void operator()(Args... args) const { Raise(args...); }
 
  private:
+  static constexpr uint64_t kLive = ~uint64_t{0};
+  struct Entry {
+    Handler handler;
+    uint64_t removedAt;  // the list's version when it was removed; kLive while listed
+  };
+  // Subscribing and unsubscribing reuse the list once it has grown, and the
+  // lists of events that are gone serve new events (units die, new ones
+  // spawn): nothing is allocated in steady state. While a raise walks the
+  // list, removed entries stay in place, marked, and go when the outermost
+  // raise ends.
   struct List {
     int refs = 1;
-    std::vector<Handler> items;
+    int raising = 0;
+    bool removedDuringRaise = false;
+    uint64_t version = 0;
+    size_t live = 0;
+    std::vector<Entry> items;
+    List* nextSpare = nullptr;
   };
+  // Lists of events that are gone, by thread (events live on the engine's).
+  static inline thread_local List* spare_ = nullptr;
+
   static void Release(List* l) {
-    if (l && --l->refs == 0) delete l;
+    if (!l || --l->refs > 0) return;
+    l->items.clear();  // lets go of closures now
+    l->refs = 1;
+    l->raising = 0;
+    l->removedDuringRaise = false;
+    l->version = 0;
+    l->live = 0;
+    l->nextSpare = spare_;
+    spare_ = l;
   }
-  // Copy on write: a list being walked by a raise is never changed.
-  List& Mutable() {
+  static void Compact(List& l) {
+    size_t out = 0;
+    for (size_t i = 0; i < l.items.size(); ++i)
+      if (l.items[i].removedAt == kLive) {
+        if (out != i) l.items[out] = std::move(l.items[i]);
+        ++out;
+      }
+    l.items.erase(l.items.begin() + static_cast<std::ptrdiff_t>(out), l.items.end());
+    l.removedDuringRaise = false;
+  }
+  static void Drop(List& l, size_t i) {
+    --l.live;
+    if (l.raising > 0) {
+      l.items[i].removedAt = ++l.version;
+      l.removedDuringRaise = true;
+    } else {
+      l.items.erase(l.items.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  List& Ensure() {
     if (!list_) {
-      list_ = new List;
-    } else if (list_->refs > 1) {
-      List* copy = new List;
-      copy->items = list_->items;
-      Release(list_);
-      list_ = copy;
+      if (spare_) {
+        list_ = spare_;
+        spare_ = spare_->nextSpare;
+        list_->nextSpare = nullptr;
+      } else {
+        list_ = new List;
+      }
     }
     return *list_;
   }

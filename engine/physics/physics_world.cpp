@@ -18,11 +18,13 @@ constexpr float kInvCell = 1.0f / PhysicsWorld::kCellSize;
 constexpr size_t kInitialBuckets = 1024;
 
 // Cells far outside any map are clamped so the arithmetic stays defined.
+// floor() by truncation: the same cell, without a call into the C library.
 int32_t CellOf(float v) {
-  float c = std::floor(v * kInvCell);
-  if (c < -1.0e9f) return -1000000000;
-  if (c > 1.0e9f) return 1000000000;
-  return static_cast<int32_t>(c);
+  float t = v * kInvCell;
+  if (!(t >= -1.0e9f)) return -1000000000;
+  if (t > 1.0e9f) return 1000000000;
+  auto c = static_cast<int32_t>(t);
+  return static_cast<float>(c) > t ? c - 1 : c;
 }
 
 bool Finite(const ShapeTests::Bounds& b) {
@@ -35,8 +37,6 @@ bool LayerIn(const SceneObject* o, int32_t mask) {
 }
 
 const KinematicBody* BodyOf(const Collider* c) { return c->GetComponentInParent<KinematicBody>(true); }
-
-bool IsCollider(const Component* c) { return c->GetType().IsA(Collider::StaticType()); }
 
 }  // namespace
 
@@ -62,7 +62,10 @@ void PhysicsWorld::Detach() {
   engine_ = nullptr;
   // Anything still listed belongs to the engine that is going away.
   for (Entry& e : entries_)
-    if (e.collider) e.collider->slot_ = -1;
+    if (e.collider) {
+      e.collider->slot_ = -1;
+      e.collider->GetTransform().SetMoveWatchKey(-1);
+    }
   entries_.clear();
   freeSlots_.clear();
   for (auto& b : buckets_) b.clear();
@@ -83,10 +86,14 @@ void PhysicsWorld::OnEngineShuttingDown(Engine& engine) {
 void PhysicsWorld::OnMoved(Transform* t) {
   PhysicsWorld& w = Get();
   if (w.live_ == 0) return;
-  for (Component* c : t->GetSceneObject()->Components()) {
-    if (!IsCollider(c)) continue;
-    auto* col = static_cast<Collider*>(c);
-    if (col->slot_ >= 0) w.Update(*col);
+  // The object's colliders, chained from the transform: no component search.
+  const SceneObject* object = t->GetSceneObject();
+  for (int32_t slot = t->MoveWatchKey(); slot >= 0;) {
+    const Entry& e = w.entries_[static_cast<size_t>(slot)];
+    if (!e.collider || e.object != object) break;  // a chain left by an object torn down
+    int32_t next = e.nextOnObject;
+    w.UpdateSlot(static_cast<uint32_t>(slot));
+    slot = next;
   }
 }
 
@@ -136,6 +143,12 @@ void PhysicsWorld::Insert(uint32_t slot) {
     large_.push_back(slot);
     return;
   }
+  if (e.SingleCell()) {
+    auto& list = buckets_[Bucket(e.cx0, e.cz0)];
+    e.itemIndex = static_cast<uint32_t>(list.size());
+    list.push_back(MakeItem(slot, e.cx0, e.cz0));
+    return;
+  }
   for (int32_t x = e.cx0; x <= e.cx1; ++x)
     for (int32_t z = e.cz0; z <= e.cz1; ++z) buckets_[Bucket(x, z)].push_back(MakeItem(slot, x, z));
 }
@@ -150,20 +163,37 @@ void PhysicsWorld::Remove(uint32_t slot) {
     }
     return;
   }
+  if (e.SingleCell()) {
+    TakeOut(buckets_[Bucket(e.cx0, e.cz0)], e.itemIndex);
+    return;
+  }
   for (int32_t x = e.cx0; x <= e.cx1; ++x)
     for (int32_t z = e.cz0; z <= e.cz1; ++z) {
       auto& list = buckets_[Bucket(x, z)];
-      for (CellItem& item : list)
-        if (item.slot == slot && item.cx == x && item.cz == z) {
-          item = list.back();
-          list.pop_back();
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].slot == slot && list[i].cx == x && list[i].cz == z) {
+          TakeOut(list, static_cast<uint32_t>(i));
           break;
         }
     }
 }
 
+// The last listing takes the place of the one that goes.
+void PhysicsWorld::TakeOut(std::vector<CellItem>& list, uint32_t index) {
+  if (index + 1 != list.size()) {
+    list[index] = list.back();
+    Entry& moved = entries_[list[index].slot];
+    if (moved.SingleCell()) moved.itemIndex = index;
+  }
+  list.pop_back();
+}
+
 void PhysicsWorld::RefreshCellItems(uint32_t slot) {
   Entry& e = entries_[slot];
+  if (e.SingleCell()) {
+    buckets_[Bucket(e.cx0, e.cz0)][e.itemIndex] = MakeItem(slot, e.cx0, e.cz0);
+    return;
+  }
   for (int32_t x = e.cx0; x <= e.cx1; ++x)
     for (int32_t z = e.cz0; z <= e.cz1; ++z)
       for (CellItem& item : buckets_[Bucket(x, z)])
@@ -199,7 +229,10 @@ void PhysicsWorld::Register(Collider& c) {
                                [this](uint32_t s, int32_t id) { return entries_[s].id < id; });
     triggers_.insert(it, slot);
   }
-  c.GetTransform().SetMoveWatch(true);
+  Transform& t = c.GetTransform();
+  e.nextOnObject = t.MoveWatchKey();
+  t.SetMoveWatchKey(static_cast<int32_t>(slot));
+  t.SetMoveWatch(true);
   if (static_cast<size_t>(live_) > buckets_.size() * 2) Rehash(buckets_.size() * 2);
 }
 
@@ -215,39 +248,55 @@ void PhysicsWorld::Unregister(Collider& c, bool touchTransform) {
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [id](const Pair& p) { return p.triggerId == id; }),
                  pairs_.end());
   }
+  const int32_t next = e.nextOnObject;
   e = Entry{};
   c.slot_ = -1;
   freeSlots_.push_back(slot);
   --live_;
   if (touchTransform) {
-    bool othersOnObject = false;
-    for (Component* other : c.GetSceneObject()->Components())
-      if (other != &c && IsCollider(other) && static_cast<Collider*>(other)->slot_ >= 0) othersOnObject = true;
-    if (!othersOnObject) c.GetTransform().SetMoveWatch(false);
+    Transform& t = c.GetTransform();
+    if (t.MoveWatchKey() == static_cast<int32_t>(slot)) {
+      t.SetMoveWatchKey(next);
+    } else {
+      for (int32_t s = t.MoveWatchKey(); s >= 0; s = entries_[static_cast<size_t>(s)].nextOnObject)
+        if (entries_[static_cast<size_t>(s)].nextOnObject == static_cast<int32_t>(slot)) {
+          entries_[static_cast<size_t>(s)].nextOnObject = next;
+          break;
+        }
+    }
+    if (t.MoveWatchKey() < 0) t.SetMoveWatch(false);
   }
 }
 
 void PhysicsWorld::Update(Collider& c) {
-  if (c.slot_ < 0) return;
-  uint32_t slot = static_cast<uint32_t>(c.slot_);
-  Entry before = entries_[slot];
-  Place(slot);
+  if (c.slot_ >= 0) UpdateSlot(static_cast<uint32_t>(c.slot_));
+}
+
+void PhysicsWorld::UpdateSlot(uint32_t slot) {
   Entry& e = entries_[slot];
-  bool moved = before.large != e.large ||
-               (!e.large && (before.cx0 != e.cx0 || before.cz0 != e.cz0 || before.cx1 != e.cx1 || before.cz1 != e.cz1));
-  if (moved) {
-    // Remove with the old cells, insert with the new.
-    Entry now = e;
-    e = before;
+  const bool wasLarge = e.large;
+  const int32_t x0 = e.cx0, z0 = e.cz0, x1 = e.cx1, z1 = e.cz1;
+  const uint32_t index = e.itemIndex;
+  Place(slot);
+  if (wasLarge != e.large || (!e.large && (x0 != e.cx0 || z0 != e.cz0 || x1 != e.cx1 || z1 != e.cz1))) {
+    // Out of the old cells, into the new.
+    const bool large = e.large;
+    const int32_t nx0 = e.cx0, nz0 = e.cz0, nx1 = e.cx1, nz1 = e.cz1;
+    e.large = wasLarge;
+    e.cx0 = x0, e.cz0 = z0, e.cx1 = x1, e.cz1 = z1;
+    e.itemIndex = index;
     Remove(slot);
-    entries_[slot] = now;
+    Entry& now = entries_[slot];
+    now.large = large;
+    now.cx0 = nx0, now.cz0 = nz0, now.cx1 = nx1, now.cz1 = nz1;
     Insert(slot);
   } else if (!e.large) {
-    RefreshCellItems(slot);
+    RefreshCellItems(slot);  // the same cells: listings rewritten where they are
   }
+  Collider& c = *entries_[slot].collider;
   if (c.isTrigger != entries_[slot].trigger) {
     // Changing kind: re-enter as the new kind.
-    Unregister(c, false);
+    Unregister(c);
     Register(c);
   }
 }

@@ -29,6 +29,7 @@ class PhysicsWorld final : public EngineSystem {
   // already being torn down.
   void Unregister(Collider& c, bool touchTransform = true);
   void Update(Collider& c);
+  void UpdateSlot(uint32_t slot);
 
   int OverlapSphere(Vector3 centre, float radius, int32_t layerMask, std::span<Collider*> buffer);
   int Raycast(const Ray& ray, float maxDistance, int32_t layerMask, std::span<RaycastHit> buffer);
@@ -44,8 +45,13 @@ class PhysicsWorld final : public EngineSystem {
     Collider* collider = nullptr;  // null: free slot
     WorldShape shape;
     int32_t cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // cells covered (inclusive)
+    // A collider in a single cell: where its listing is in the cell's bucket,
+    // so a move within the cell rewrites it in place.
+    uint32_t itemIndex = 0;
+    int32_t nextOnObject = -1;  // the next collider slot of the same object
     bool large = false;
     bool trigger = false;
+    bool SingleCell() const { return !large && cx0 == cx1 && cz0 == cz1; }
   };
   // A collider's listing in one cell: everything a sphere query needs for a
   // sphere collider, in one cache line, so most candidates never touch the
@@ -79,6 +85,7 @@ class PhysicsWorld final : public EngineSystem {
   void Place(uint32_t slot);  // computes shape, bounds and cells
   void Insert(uint32_t slot);
   void Remove(uint32_t slot);
+  void TakeOut(std::vector<CellItem>& list, uint32_t index);
   void Rehash(size_t bucketCount);
   size_t Bucket(int32_t cx, int32_t cz) const;
   void RefreshCellItems(uint32_t slot);

@@ -19,6 +19,7 @@ SceneObject::SceneObject(std::string name) {
 SceneObject::~SceneObject() {
   for (Transform* child : transform_.children_) {
     child->parent_ = nullptr;
+    child->Touch(true);
     delete child->GetSceneObject();
   }
   transform_.children_.clear();
@@ -32,6 +33,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
   if (parent) {
     obj->scene_ = parent->GetSceneObject()->GetScene();
     obj->transform_.parent_ = parent;
+    obj->transform_.Touch(true);
     parent->children_.push_back(&obj->transform_);
   } else {
     obj->scene_ = &e.ActiveScene();
@@ -105,6 +107,7 @@ void SceneObjectFactory::CopyHeader(const SceneObject& src, SceneObject& dst, Sc
   dst.transform_.localPosition_ = src.transform_.localPosition_;
   dst.transform_.localRotation_ = src.transform_.localRotation_;
   dst.transform_.localScale_ = src.transform_.localScale_;
+  dst.transform_.Touch(true);
 }
 
 void SceneObjectFactory::AttachSilently(SceneObject& obj, Component* c) {
@@ -114,6 +117,7 @@ void SceneObjectFactory::AttachSilently(SceneObject& obj, Component* c) {
 
 void SceneObjectFactory::AppendChild(SceneObject& parent, SceneObject& child) {
   child.transform_.parent_ = &parent.transform_;
+  child.transform_.Touch(true);
   parent.transform_.children_.push_back(&child.transform_);
   child.scene_ = parent.scene_;
 }

@@ -1,6 +1,9 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
@@ -90,20 +93,26 @@ std::string Transform::GetPath() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
+  Touch(false);
   if (watchedInSubtree_) Moved();
 }
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q;
+  Touch(true);
   if (watchedInSubtree_) Moved();
 }
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
+  Touch(true);
   if (watchedInSubtree_) Moved();
 }
 
 Vector3 Transform::GetPosition() const {
   if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+  if (positionAt_ != 0 && PoseUnchangedSince(positionAt_)) return cachedPosition_;
+  cachedPosition_ = parent_->TransformPoint(localPosition_);
+  positionAt_ = clock_;
+  return cachedPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -121,19 +130,61 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::GetLossyScale() const {
+  if (!parent_) return localScale_;
+  if (scaleAt_ != 0 && ShapeUnchangedSince(scaleAt_)) return cachedScale_;
   Vector3 s = localScale_;
   for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+  cachedScale_ = s;
+  scaleAt_ = clock_;
   return s;
 }
 
+namespace {
+// Grouping objects (lanes, folders of units) are usually placed with no
+// rotation and unit scale: for them the full formulas add only zeros, and the
+// shortcut below gives the very same bits. Zeros keep their signs as the
+// formulas would leave them as long as no -0 component is involved, and
+// infinities stay away from the products that would make them NaN; anything
+// else takes the full formulas.
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+bool NoNegativeZero(Vector3 v) {
+  return (Bits(v.x) != 0x80000000u) & (Bits(v.y) != 0x80000000u) & (Bits(v.z) != 0x80000000u);
+}
+bool Finite(Vector3 v) {
+  constexpr uint32_t kExponent = 0x7f800000u;
+  return ((Bits(v.x) & kExponent) != kExponent) & ((Bits(v.y) & kExponent) != kExponent) &
+         ((Bits(v.z) & kExponent) != kExponent);
+}
+bool PureTranslation(Quaternion q, Vector3 scale) {
+  return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && scale.x == 1.0f && scale.y == 1.0f &&
+         scale.z == 1.0f;
+}
+}  // namespace
+
+void Transform::Touch(bool shape) {
+  poseStamp_ = ++clock_;
+  if (shape) {
+    shapeStamp_ = poseStamp_;
+    pureTranslation_ = PureTranslation(localRotation_, localScale_);
+  }
+  plain_ = pureTranslation_ && NoNegativeZero(localPosition_);
+}
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(local, localScale_);
+  Vector3 p;
+  if (plain_ && Finite(local)) {
+    p = localPosition_ + local;
+  } else {
+    p = localPosition_ + localRotation_ * Vector3::Scale(local, localScale_);
+  }
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = localRotation_.Inverse() * (p - localPosition_);
+  Vector3 d = p - localPosition_;
+  if (pureTranslation_ && Finite(d) && NoNegativeZero(d)) return d;
+  p = localRotation_.Inverse() * d;
   auto safe = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
   return {safe(p.x, localScale_.x), safe(p.y, localScale_.y), safe(p.z, localScale_.z)};
 }
@@ -149,6 +200,7 @@ void Transform::DetachFromParent() {
     list.erase(std::find(list.begin(), list.end(), this));
     if (watchedInSubtree_) parent_->AdjustWatchCount(-watchedInSubtree_);
     parent_ = nullptr;
+    Touch(true);
   } else if (Scene* s = GetSceneObject()->GetScene()) {
     auto& roots = s->roots_;
     auto it = std::find(roots.begin(), roots.end(), GetSceneObject());
@@ -167,6 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* target = parent ? parent->GetSceneObject()->GetScene() : obj->GetScene();
   if (parent) {
     parent_ = parent;
+    Touch(true);
     parent->children_.push_back(this);
     if (watchedInSubtree_) parent->AdjustWatchCount(watchedInSubtree_);
   }
@@ -182,6 +235,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 ps = parent_ ? parent_->GetLossyScale() : Vector3::One();
     auto safe = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    Touch(true);
   }
   if (watchedInSubtree_) Moved();
   if (Engine* e = Engine::TryCurrent()) e->RefreshActivation(obj);
@@ -200,8 +254,10 @@ void Transform::AdjustWatchCount(int delta) {
 void Transform::Moved() {
   if (!moveHandler_) return;
   if (watched_) moveHandler_(this);
-  for (Transform* c : children_)
-    if (c->watchedInSubtree_) c->Moved();
+  // Only children with something watched below them; none at all, most often.
+  if (watchedInSubtree_ > (watched_ ? 1 : 0))
+    for (Transform* c : children_)
+      if (c->watchedInSubtree_) c->Moved();
 }
 
 }  // namespace Varnok::Engine

@@ -65,6 +65,10 @@ class Transform final : public Component {
   static void SetMoveHandler(MoveHandler handler) { moveHandler_ = handler; }
   void SetMoveWatch(bool watch);
   bool IsMoveWatched() const { return watched_; }
+  // A value the watcher keeps with the transform, so a move reaches what it
+  // watches without a search (physics: its first collider's slot); -1 when unset.
+  int32_t MoveWatchKey() const { return moveWatchKey_; }
+  void SetMoveWatchKey(int32_t key) { moveWatchKey_ = key; }
 
  private:
   friend class SceneObject;
@@ -73,15 +77,46 @@ class Transform final : public Component {
   void Moved();
   void AdjustWatchCount(int delta);
   void DetachFromParent();
+  // A local value or the parent changed: cached world values of this
+  // transform and everything below it are out of date. shape: rotation,
+  // scale or parent, which the world scale also depends on.
+  void Touch(bool shape);
+  bool PoseUnchangedSince(uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->poseStamp_ > at) return false;
+    return true;
+  }
+  bool ShapeUnchangedSince(uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->shapeStamp_ > at) return false;
+    return true;
+  }
 
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  int watchedInSubtree_ = 0;
+  int watchedInSubtree_ = 0;  // watched transforms here and below
+  int32_t moveWatchKey_ = -1;
   bool watched_ = false;
   static inline MoveHandler moveHandler_ = nullptr;
+
+  // World position and scale, kept from the last time they were computed
+  // (by the same formulas, so a cached value is the value) until a change
+  // here or above. Changes are stamped from one clock; a cache is good while
+  // no stamp on the way to the root is later than it.
+  static inline uint64_t clock_ = 1;
+  uint64_t poseStamp_ = 0;
+  uint64_t shapeStamp_ = 0;
+  mutable uint64_t positionAt_ = 0;  // 0: not computed
+  mutable uint64_t scaleAt_ = 0;
+  mutable Vector3 cachedPosition_;
+  mutable Vector3 cachedScale_;
+  // No rotation, unit scale, no -0 in the position: mapping a point through
+  // this transform only adds the position (see TransformPoint).
+  bool pureTranslation_ = true;
+  bool plain_ = true;
 };
 
 }  // namespace Varnok::Engine

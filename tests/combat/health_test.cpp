@@ -213,6 +213,25 @@ TEST_F(HealthTest, RegenerationRunsWhileAlive) {
   EXPECT_NEAR(HealthOf(v).GetLife(), 60, 1e-3);
   Step(300);
   EXPECT_FLOAT_EQ(HealthOf(v).GetLife(), 100);
+
+  // Regeneration that a modifier brings later runs from then on, shield too.
+  json k = Fighter("Other", "ENEMY", 10);
+  Comp(k, "RegularUnit")["maxShield"] = {{"baseValue", 20}};
+  Unit* w = SpawnUnit(k);
+  HealthOf(w).SetLife(50);
+  HealthOf(w).SetShield(0);
+  Step(50);
+  EXPECT_FLOAT_EQ(HealthOf(w).GetLife(), 50);
+  Combat::FloatAttribute regen(5);
+  w->lifeRegen.Apply(regen);
+  w->shieldRegen.Apply(regen);
+  Step(50);
+  EXPECT_NEAR(HealthOf(w).GetLife(), 55, 1e-3);
+  EXPECT_NEAR(HealthOf(w).GetShield(), 5, 1e-3);
+  w->lifeRegen.Remove(regen);
+  w->shieldRegen.Remove(regen);
+  Step(50);
+  EXPECT_NEAR(HealthOf(w).GetLife(), 55, 1e-3);
 }
 
 TEST_F(HealthTest, CorpsePerishesAfterPerishTime) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/error.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -58,6 +60,43 @@ TEST(EventTest, RaiseWalksTheListAsItWasWhenItBegan) {
   trace.clear();
   e.Raise(2);
   EXPECT_EQ(trace, (std::vector<std::string>{"first2", "late2"}));
+}
+
+// A raise inside a raise sees the list as it was when the inner one began:
+// what the outer one's handlers removed is gone for it, and still called by
+// the outer one; an event freed by its own handler finishes the raise.
+TEST(EventTest, NestedRaisesAndRemovalsDuringARaise) {
+  std::vector<std::string> trace;
+  auto e = std::make_unique<Event<int>>();
+  Listener a{&trace, "a"}, b{&trace, "b"}, c{&trace, "c"};
+  bool nested = false;
+  Delegate<int> outer = Delegate<int>::Lambda([&](int v) {
+    trace.push_back("outer" + std::to_string(v));
+    if (nested) return;
+    nested = true;
+    e->Remove(&b, &Listener::On);
+    e->Add(&c, &Listener::On);
+    e->Raise(v + 10);  // without b, with c
+    EXPECT_EQ(e->Count(), 3u);
+  });
+  e->Add(outer);
+  e->Add(&a, &Listener::On);
+  e->Add(&b, &Listener::On);
+  e->Raise(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"outer1", "outer11", "a11", "c11", "a1", "b1"}));
+  trace.clear();
+  e->Raise(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"outer2", "a2", "c2"}));
+  EXPECT_TRUE(e->Remove(&a, &Listener::On));
+  EXPECT_FALSE(e->Remove(&b, &Listener::On));
+
+  trace.clear();
+  e->Clear();
+  e->Add(Delegate<int>::Lambda([&](int) { e.reset(); }));
+  e->Add(&a, &Listener::On);
+  e->Raise(3);  // the event is freed by its first handler; the raise goes on
+  EXPECT_EQ(trace, (std::vector<std::string>{"a3"}));
+  EXPECT_EQ(e, nullptr);
 }
 
 TEST(EventTest, KeyedDelegatesShareIdentity) {
