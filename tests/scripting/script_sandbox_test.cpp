@@ -98,6 +98,7 @@ TEST_F(ScriptSandbox, TheBudgetCoversNestedCallsAndStartsAfreshWithEachOuterCall
 
 TEST_F(ScriptSandbox, PastTheMemoryCapAnAllocationFailsAndIsContained) {
   Limit(5, size_t{64} << 20);
+  log.Clear();
   MakeScripted("Hoarder",
                "local M = {} function M:Start() hoard = {} "
                "for i = 1, 1e9 do hoard[i] = string.rep('x', 1e5) .. i end end "
