@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/battle_world.h"
 #include "bench/support/timing.h"
-#include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/data/catalog.h"
 #include "engine/engine.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/register_types.h"
 
 using namespace Varnok;
 
@@ -35,14 +32,8 @@ size_t LiveUnits() {
 }  // namespace
 
 int main() {
-  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
-  Engine::RegisterEngineTypes();
-  Combat::RegisterBattleTypes();
-  Visuals::RegisterPresentationTypes();
-  Engine::Engine engine{Engine::EngineOptions{}};
-  Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
-  Engine::Catalog::SetCurrent(&catalog);
-  Engine::Random::Engine().Seed(7);
+  Bench::BattleWorld world(7);
+  Engine::Engine& engine = world.engine();
   Engine::SceneManager::LoadSceneNow("scenes/battle");
   const double step = engine.Options().fixedStep;
   for (int i = 0; i < 50; ++i) engine.Tick(step);  // every path has run once
