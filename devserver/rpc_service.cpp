@@ -9,6 +9,7 @@
 
 #include "backend/protocol/legacy_player_data.h"
 #include "backend/protocol/protocol.h"
+#include "devserver/sdk_service.h"
 #include "devserver/store.h"
 
 namespace Varnok::DevServer {
@@ -120,6 +121,11 @@ Response RpcService::Handle(const Request& request, std::string_view version) {
     response.LoginResponse = std::move(r);
   };
 
+  // An SDK account is vouched for by its session, never by the id alone.
+  auto vouched = [&](const std::string& platform, const std::string& id) {
+    if (platform == kSdkPlatform && !(sdk_ && sdk_->HasSession(id))) throw Refusal{"LoginRefused"};
+  };
+
   auto caller = [&]() -> std::string {
     if (!request.PlayerId || !store_.GetPlayer(*request.PlayerId)) throw Refusal{"UnknownPlayer"};
     return *request.PlayerId;
@@ -160,13 +166,15 @@ Response RpcService::Handle(const Request& request, std::string_view version) {
     if (const auto& r = request.LoginDeviceRequest) {
       login(Required(r->Device), Required(r->DeviceId), *r, "");
     } else if (const auto& r = request.LoginPlatformRequest) {
-      login(Required(r->Platform), Required(r->PlatformId), *r, r->PlatformName.value_or(""));
+      vouched(Required(r->Platform), Required(r->PlatformId));
+      login(*r->Platform, *r->PlatformId, *r, r->PlatformName.value_or(""));
     } else if (const auto& r = request.LoginFacebookRequest) {
       login("Facebook", Required(r->FacebookId), *r, "");
     } else if (const auto& r = request.LinkDeviceRequest) {
       link(Required(r->Device), Required(r->DeviceId), *r);
     } else if (const auto& r = request.LinkPlatformRequest) {
-      link(Required(r->Platform), Required(r->PlatformId), *r);
+      vouched(Required(r->Platform), Required(r->PlatformId));
+      link(*r->Platform, *r->PlatformId, *r);
       if (r->PlatformName && !r->PlatformName->empty()) store_.SetDisplayName(*request.PlayerId, *r->PlatformName);
     } else if (const auto& r = request.LinkFacebookRequest) {
       link("Facebook", Required(r->FacebookId), *r);
