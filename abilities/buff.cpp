@@ -168,11 +168,11 @@ void Buff::OnUnitDied(Unit*) { RemoveSelf(); }
 
 
 void Buff::HashState(Engine::StateHasher& h) const {
-  h.Add(GetBuffType());
-  h.Add(remainingTime);
-  h.AddObject(unit.Get());
-  h.AddObject(source.Get());
-  h.Add(applied_);
+  h.Add(Engine::StateHasher::Pack(static_cast<uint32_t>(GetBuffType()), Engine::StateHasher::Bits(remainingTime)));
+  const Unit* u = unit.Get();
+  const Unit* s = source.Get();
+  h.Add(u ? u->GetInstanceID() : 0, s ? s->GetInstanceID() : 0);
+  h.AddFlags(applied_);
 }
 
 }  // namespace Varnok::Combat::Buffs

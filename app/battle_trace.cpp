@@ -1,5 +1,7 @@
 #include "app/battle_trace.h"
 
+#include "app/json_text.h"
+
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -84,18 +86,8 @@ void BattleTrace::Begin(std::string_view event) {
 }
 
 void BattleTrace::AddString(std::string_view key, std::string_view value) {
-  fmt::format_to(std::back_inserter(line_), ",\"{}\":\"", key);
-  for (char c : value) {
-    if (c == '"' || c == '\\') {
-      line_.push_back('\\');
-      line_.push_back(c);
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      fmt::format_to(std::back_inserter(line_), "\\u{:04x}", static_cast<unsigned char>(c));
-    } else {
-      line_.push_back(c);
-    }
-  }
-  line_.push_back('"');
+  fmt::format_to(std::back_inserter(line_), ",\"{}\":", key);
+  AppendJsonString(line_, value);
 }
 
 void BattleTrace::AddNumber(std::string_view key, double value) {

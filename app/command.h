@@ -49,6 +49,7 @@ class Args {
   std::vector<std::string> GetList(const std::string& name) const;
   std::map<std::string, std::string> values_;
   std::vector<std::string> settingOverrides;  // global --set KEY=VALUE
+  std::string settingsFile;                   // global --settings FILE, when given
 };
 
 struct CommandDefinition {

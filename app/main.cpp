@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
       }
     }
     args.settingOverrides = overrides;
+    args.settingsFile = settingsFile;
     try {
       LoadRuntimeSettings(settingsFile, overrides);
       return b->def->run(args);

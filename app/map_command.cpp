@@ -1,9 +1,11 @@
 // varnok map SCENE -o map.svg: load a level scene, build its map meshes and
 // draw them as an SVG picture: region bodies and borders as their
-// triangles, roads, each lane's waypoints with its start, and the nodes with
-// their widths, with a legend; with --navmesh, the navigation mesh's
-// polygons over them, coloured by area. With --json, the polygons and meshes
-// as JSON.
+// triangles, roads, each lane's waypoints with its start (where units
+// spawn) and end (where they leave), the nodes with their widths, the
+// towers with the reach of their attacks, the other units by team and the
+// tower slots, with a legend; with --navmesh, the navigation mesh's polygons
+// over them, coloured by area. With --json, the polygons and meshes as JSON.
+// A battle scene without map geometry draws its units on empty ground.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "app/command.h"
 #include "app/map_json.h"
 #include "app/map_navmesh.h"
+#include "app/map_units.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/data/catalog.h"
@@ -167,12 +170,29 @@ int RunMap(const Args& args) {
     box.Add(p.x - n->width, p.y - n->width);
     box.Add(p.x + n->width, p.y + n->width);
   }
+  const MapUnits units = CollectMapUnits(objects);
+  size_t towers = 0;
+  for (const MapUnit& u : units.units) {
+    box.Add(u.position.x, u.position.y);
+    if (!u.tower) continue;
+    ++towers;
+    for (const MapUnit::Reach& r : u.reaches) {
+      box.Add(u.position.x - r.radius, u.position.y - r.radius);
+      box.Add(u.position.x + r.radius, u.position.y + r.radius);
+    }
+  }
+  for (Vector2 s : units.towerSlots) box.Add(s.x, s.y);
+  // Units alone (a battle on empty ground) get some ground around them.
+  if (!box.Empty() && regions.empty() && paths.empty()) {
+    box.Add(box.x0 - 2, box.z0 - 2);
+    box.Add(box.x1 + 2, box.z1 + 2);
+  }
   const Engine::NavMesh* mesh = navmesh ? Engine::Navigation::Current() : nullptr;
   if (navmesh && !mesh) throw std::runtime_error("scene '" + scene + "' has no navigation mesh (no NavigationData)");
   if (mesh)
     for (const auto& p : mesh->GetPolygons())
       for (const auto& v : p.vertices) box.Add(v.x, v.z);
-  if (box.Empty()) throw std::runtime_error("scene '" + scene + "' has no map geometry to draw");
+  if (box.Empty()) throw std::runtime_error("scene '" + scene + "' has no map geometry and no units to draw");
 
   const double margin = 30, legendWidth = 260;
   const double scale = (width - 2 * margin - legendWidth) / std::max(1e-3f, box.x1 - box.x0);
@@ -187,9 +207,9 @@ int RunMap(const Args& args) {
                   "\n",
                   width, svgHeight, width, svgHeight));
   out(fmt::format(R"(<rect width="100%" height="100%" fill="#e9e4d4"/>)" "\n"));
-  auto drawMesh = [&](const Engine::Mesh& mesh, const std::string& fill, const std::string& stroke) {
-    const auto& v = mesh.Vertices();
-    const auto& t = mesh.Triangles();
+  auto drawMesh = [&](const Engine::Mesh& drawn, const std::string& fill, const std::string& stroke) {
+    const auto& v = drawn.Vertices();
+    const auto& t = drawn.Triangles();
     for (size_t i = 0; i + 2 < t.size(); i += 3)
       out(fmt::format(R"(<polygon points="{:.1f},{:.1f} {:.1f},{:.1f} {:.1f},{:.1f}" fill="{}" stroke="{}" stroke-width="0.4"/>)"
                       "\n",
@@ -214,6 +234,7 @@ int RunMap(const Args& args) {
   // Lanes: one colour per road, the start marked with a ring and the road's name.
   static const char* const kLaneColours[] = {"#d62728", "#1f77b4", "#9467bd", "#ff7f0e", "#2ca02c", "#e377c2"};
   std::vector<std::string> legendLanes;
+  std::vector<std::pair<Vector2, std::string>> exits;
   for (size_t k = 0; k < paths.size(); ++k) {
     const char* colour = kLaneColours[k % 6];
     std::string name = paths[k]->GetSceneObject()->GetName();
@@ -241,7 +262,26 @@ int RunMap(const Args& args) {
     if (std::isfinite(labelX))
       out(fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="13" fill="{}" font-weight="bold">{} start</text>)" "\n",
                       labelX - 4, labelY - 9, colour, name));
+    // The exit: where a unit that walked the whole road leaves it.
+    Geometry::WayPoints middle = paths[k]->GetWayPoints(lanes[lanes.size() / 2]);
+    if (!middle->empty()) {
+      Vector2 e = middle->back();
+      out(fmt::format(R"svg(<rect x="{:.1f}" y="{:.1f}" width="10" height="10" fill="{}" stroke="white" stroke-width="1.5" transform="rotate(45 {:.1f} {:.1f})"/>)svg"
+                      "\n",
+                      X(e.x) - 5, Y(e.y) - 5, colour, X(e.x), Y(e.y)));
+      bool shared = false;
+      for (auto& [at, names] : exits)
+        if ((at - e).Magnitude() < 0.5f) {
+          names += ", " + name;
+          shared = true;
+        }
+      if (!shared) exits.push_back({e, name});
+    }
   }
+  // Roads that end in one place share one label.
+  for (const auto& [e, names] : exits)
+    out(fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="12" fill="#333" font-weight="bold">{} exit</text>)" "\n",
+                    X(e.x) + 8, Y(e.y) + 16, names));
 
   // Nodes: centre and a dashed circle of the node's width.
   for (Geometry::Node* n : nodes) {
@@ -251,6 +291,9 @@ int RunMap(const Args& args) {
                     X(p.x), Y(p.y), n->width * scale));
     out(fmt::format(R"(<circle cx="{:.1f}" cy="{:.1f}" r="2.2" fill="#222"/>)" "\n", X(p.x), Y(p.y)));
   }
+
+  const MapUnitsLayer unitsLayer = DrawMapUnits(units, X, Y, scale);
+  out(unitsLayer.svg);
 
   // Legend.
   double lx = width - legendWidth + 10, ly = margin;
@@ -272,11 +315,12 @@ int RunMap(const Args& args) {
     for (const Engine::Mesh* m : regionBodies[k].meshes) count += m->TriangleCount();
     swatch(regionBodies[k].fill, regionBodies[k].stroke, fmt::format("region {} ({} triangles)", regionBodies[k].label, count));
   }
-  swatch("#5a4a3a66", "#3a2a1a88", "region border band");
-  swatch(roadBodies.fill, roadBodies.stroke, "road body");
-  swatch(roadBorders.fill, roadBorders.stroke, "road border");
+  if (!regions.empty()) swatch("#5a4a3a66", "#3a2a1a88", "region border band");
+  if (!roadBodies.meshes.empty()) swatch(roadBodies.fill, roadBodies.stroke, "road body");
+  if (!roadBorders.meshes.empty()) swatch(roadBorders.fill, roadBorders.stroke, "road border");
   for (const NavMeshLayer::Entry& e : navLayer.legend) swatch(e.fill + "73", e.stroke, e.label);
   ly += 6;
+  if (!paths.empty()) {
   std::string laneList;
   for (float lane : lanes) laneList += fmt::format("{}{:g}", laneList.empty() ? "" : ", ", lane);
   out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">lanes at offsets {}:</text>)" "\n", lx, ly, laneList));
@@ -289,23 +333,50 @@ int RunMap(const Args& args) {
     ly += 18;
   }
   out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="5" fill="white" stroke="#333" stroke-width="2"/>)" "\n", lx + 9, ly - 4));
-  out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">lane start (waypoint 0)</text>)" "\n", lx + 26, ly));
+  out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">lane start (waypoint 0): units spawn</text>)" "\n", lx + 26, ly));
   ly += 20;
-  out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="6" fill="none" stroke="#222" stroke-dasharray="3,2"/>)" "\n", lx + 9,
-                  ly - 4));
-  out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="2.2" fill="#222"/>)" "\n", lx + 9, ly - 4));
-  out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">node (circle: its width)</text>)" "\n", lx + 26, ly));
+  out(fmt::format(R"svg(<rect x="{:.0f}" y="{:.0f}" width="10" height="10" fill="#333" stroke="white" transform="rotate(45 {:.0f} {:.0f})"/>)svg"
+                  "\n",
+                  lx + 4, ly - 9, lx + 9, ly - 4));
+  out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">road exit (last waypoint): units leave</text>)" "\n", lx + 26, ly));
+  ly += 20;
+  }
+  if (!nodes.empty()) {
+    out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="6" fill="none" stroke="#222" stroke-dasharray="3,2"/>)" "\n", lx + 9,
+                    ly - 4));
+    out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="2.2" fill="#222"/>)" "\n", lx + 9, ly - 4));
+    out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">node (circle: its width)</text>)" "\n", lx + 26, ly));
+    ly += 20;
+  }
+  for (const MapUnitsLayer::Entry& e : unitsLayer.legend) {
+    if (e.kind == "square") {
+      out(fmt::format(R"(<rect x="{:.0f}" y="{:.0f}" width="12" height="12" fill="{}" stroke="#111"/>)" "\n", lx + 3, ly - 10, e.colour));
+    } else if (e.kind == "ring") {
+      out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="7" fill="none" stroke="{}" stroke-width="1.2" stroke-dasharray="4,2"/>)" "\n",
+                      lx + 9, ly - 4, e.colour));
+    } else if (e.kind == "slot") {
+      out(fmt::format(R"(<rect x="{:.0f}" y="{:.0f}" width="12" height="12" fill="none" stroke="{}" stroke-dasharray="3,2"/>)" "\n",
+                      lx + 3, ly - 10, e.colour));
+    } else {
+      out(fmt::format(R"(<circle cx="{:.0f}" cy="{:.0f}" r="4" fill="{}" stroke="#111" stroke-width="0.6"/>)" "\n", lx + 9, ly - 4,
+                      e.colour));
+    }
+    out(fmt::format(R"(<text x="{:.0f}" y="{:.0f}" font-size="12">{}</text>)" "\n", lx + 26, ly, e.label));
+    ly += 20;
+  }
   out("</svg>\n");
 
   WriteOutput(output, svg);
   std::string navSummary = mesh ? fmt::format(", {} navigation polygons", mesh->PolygonCount()) : "";
-  std::printf("%s: %zu regions, %zu roads, %zu nodes, %d triangles%s -> %s\n", scene.c_str(), regions.size(),
-              paths.size(), nodes.size(), triangles, navSummary.c_str(), output.c_str());
+  std::printf("%s: %zu regions, %zu roads, %zu nodes, %d triangles, %zu towers, %zu other units%s -> %s\n", scene.c_str(),
+              regions.size(), paths.size(), nodes.size(), triangles, towers, units.units.size() - towers,
+              navSummary.c_str(), output.c_str());
   return 0;
 }
 
 Command map{{"map",
-             "Draw a level scene's map geometry as an SVG picture",
+             "Draw a scene's map as an SVG picture: regions, roads with their starts and exits, towers with their "
+             "reach, units",
              {Positional("SCENE", "scene address in the content directory, or a scene file"),
               Option("--output", "file to write, - for standard output (default map.svg; with --json, standard output)",
                      "", "-o"),

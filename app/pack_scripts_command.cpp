@@ -1,7 +1,8 @@
 // varnok pack-scripts DIR -o FILE: pack a directory of Lua scripts into the
 // script archive format ("LuaRoot": gzip of a JSON array of {"Path",
 // "Content"}). Files ending ".lua.txt" are stored under their path, files
-// ending ".lua" under their path plus ".txt"; other files are skipped.
+// ending ".lua" under their path plus ".txt"; other files are skipped. A
+// script that does not compile stops the packing.
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 #include "scripting/script_archive.h"
+#include "scripting/script_syntax.h"
 
 namespace Varnok::App {
 namespace {
@@ -30,6 +32,12 @@ int RunPackScripts(const Args& args) {
   } catch (const Lua::ScriptArchiveError& e) {
     throw Engine::ContentError(e.what());
   }
+  // A script that does not compile would only fail once something runs it.
+  std::string errors;
+  for (const Lua::LuaScriptFile& s : scripts)
+    if (std::string e = Lua::SyntaxError(s.Content, s.Path); !e.empty()) errors += "\n  " + e;
+  if (!errors.empty())
+    throw Engine::ContentError(fmt::format("scripts that do not compile, nothing written:{}", errors));
   std::string bytes = Lua::WriteScriptArchive(scripts);
   // A reader (or another build packing at the same time) never sees half an archive.
   std::string error;

@@ -4,6 +4,7 @@
 #include "app/command.h"
 #include "app/play_session.h"
 #include "app/sim_report.h"
+#include "app/strict_run.h"
 
 namespace Varnok::App {
 namespace {
@@ -28,6 +29,7 @@ int RunPlayCommand(const Args& args) {
   if (o.screenshotEvery > 0 && o.screenshotDir.empty()) o.screenshotDir = "screenshots";
   o.profile = args.GetFlag("--profile");
   o.verbose = args.GetFlag("--verbose");
+  o.strict = args.GetFlag("--strict");
   SimReport report;
   PlayResult r = RunPlay(o, report);
   if (args.GetFlag("--json")) {
@@ -35,6 +37,8 @@ int RunPlayCommand(const Args& args) {
   } else {
     std::printf("%s", report.Text().c_str());
   }
+  std::fflush(stdout);
+  StrictRun::ReportStrictProblems("play", r.strictProblems);
   return r.exitCode;
 }
 
@@ -54,6 +58,8 @@ Command play{{"play",
                Option("--screenshot-dir", "directory for --screenshot-every", "screenshots"),
                Flag("--profile", "report frame-time percentiles"),
                Flag("--json", "print the summary as one JSON object"),
+               Flag("--strict", "exit 1 after any contained failure (script error, caught exception, error-log line), "
+                                "or when a scripted level never publishes its result"),
                Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
               RunPlayCommand}};
 

@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "app/command.h"
+#include "app/content_scripts.h"
 #include "app/runtime.h"
 #include "app/sim_report.h"
 #include "app/sim_run.h"
+#include "app/strict_run.h"
 #include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -77,7 +79,7 @@ PlayResult RunPlay(const PlayOptions& o, SimReport& report) {
   Engine::Engine engine(engineOptions);
   Engine::Random::Engine().Seed(static_cast<uint64_t>(o.seed));
   auto catalog = OpenContent(o.content);
-  if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
+  LoadContentScripts(*catalog, o.content, o.endWhenDecided ? "play" : "shot");
 
   std::shared_ptr<Engine::InputPlayback> playback;
   if (!o.inputFile.empty()) playback = Engine::InputPlayback::Load(o.inputFile);
@@ -163,6 +165,12 @@ PlayResult RunPlay(const PlayOptions& o, SimReport& report) {
   Engine::Input::SetPlayback(nullptr);
   if (recorder) recorder->Close();
 
+  if (o.strict) {
+    StrictRun strict;
+    strict.Inspect();
+    result.strictProblems = strict.Problems();
+    if (!strict.Problems().empty()) result.exitCode = 1;
+  }
   AddRunFigures(report, o.scene, o.seed, engine, wall);
   for (auto& obs : observers) obs->Report(report);
   SimReport& drawing = report.Section("drawing");

@@ -4,6 +4,7 @@
 // `varnok play` and `varnok shot` are built on it.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Varnok::App {
 
@@ -25,6 +26,7 @@ struct PlayOptions {
   bool profile = false;
   bool endWhenDecided = true;  // stop when the level is won or lost (headless)
   bool verbose = false;
+  bool strict = false;  // exit 1 on contained failures or an unpublished level result (strict_run.h)
 };
 
 struct PlayResult {
@@ -32,6 +34,7 @@ struct PlayResult {
   int frames = 0;
   int screenshots = 0;
   bool quitByUser = false;
+  std::vector<std::string> strictProblems;  // with --strict: why the run failed
 };
 
 // Runs the session; the summary of the run (as `varnok sim` prints it,

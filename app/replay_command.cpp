@@ -64,6 +64,7 @@ int RunReplay(const Args& args) {
   options.seed = h.seed;
   options.frameDelta = h.frameDelta;
   options.inputRecording = h.input;
+  options.command = "replay";
 
   std::vector<std::string> notes;
   if (h.version != VARNOK_VERSION)

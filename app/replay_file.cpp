@@ -7,7 +7,12 @@
 #include <stdexcept>
 
 #include "engine/core/error.h"
+#include "app/json_text.h"
 #include "engine/core/sha256.h"
+#include "engine/core/type_info.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 
 namespace Varnok::App {
 namespace {
@@ -80,13 +85,26 @@ void ReplayWriter::Hash(long long step, uint64_t hash) {
   out_.write(line, static_cast<std::streamsize>(end.size));
 }
 
-void ReplayWriter::Snapshot(const WorldSnapshot& snapshot) {
-  ordered_json objects = ordered_json::array();
-  for (const ObjectDigest& o : snapshot.objects) objects.push_back({o.objectId, o.object, o.type, Hex(o.hash)});
-  ordered_json j;
-  j["step"] = snapshot.step;
-  j["objects"] = std::move(objects);
-  Line(j.dump());
+void ReplayWriter::Snapshot(long long step, const Engine::Engine& engine) {
+  line_.clear();
+  fmt::format_to(std::back_inserter(line_), "{{\"step\":{},\"objects\":[", step);
+  bool first = true;
+  engine.ForEachHashed([this, &first](const Engine::Behaviour& b, uint64_t hash) {
+    const Engine::SceneObject* o = b.GetSceneObject();
+    fmt::format_to(std::back_inserter(line_), "{}[{},\"", first ? "" : ",", o ? o->GetInstanceID() : 0);
+    first = false;
+    // The object's path from its root, as Transform::GetPath writes it.
+    const Engine::Transform* chain[64];
+    size_t depth = 0;
+    for (const Engine::Transform* t = o ? &o->GetTransform() : nullptr; t && depth < 64; t = t->GetParent()) chain[depth++] = t;
+    for (size_t i = depth; i-- > 0;) {
+      AppendJsonEscaped(line_, chain[i]->GetSceneObject()->GetName());
+      if (i > 0) line_.push_back('/');
+    }
+    fmt::format_to(std::back_inserter(line_), "\",\"{}\",\"{:016x}\"]", b.GetType().name, hash);
+  });
+  line_.append(std::string_view("]}\n"));
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
 void ReplayWriter::End(long long steps, const std::string& summaryJson) {

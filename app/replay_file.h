@@ -4,6 +4,7 @@
 // input recording); then the world hash every n steps, the digests of each
 // hashed object at every k-th hash, and an end line with the summary.
 #include <cstdint>
+#include <fmt/format.h>
 #include <fstream>
 #include <map>
 #include <string>
@@ -44,7 +45,8 @@ class ReplayWriter {
   // Throws std::runtime_error naming the file when it cannot be written.
   ReplayWriter(const std::string& path, const ReplayHeader& header);
   void Hash(long long step, uint64_t hash);
-  void Snapshot(const WorldSnapshot& snapshot);
+  // Every hashed behaviour's digest now, written as it is read.
+  void Snapshot(long long step, const Engine::Engine& engine);
   // summaryJson: the run's summary without its figures of the machine.
   void End(long long steps, const std::string& summaryJson);
 
@@ -52,6 +54,7 @@ class ReplayWriter {
   void Line(const std::string& text);
   std::string path_;
   std::ofstream out_;
+  fmt::memory_buffer line_;  // reused: recording allocates nothing per step
 };
 
 // A whole text file; throws ContentError naming it when it cannot be read.

@@ -8,6 +8,7 @@
 #include "app/command.h"
 #include "app/replay_file.h"
 #include "app/sim_run.h"
+#include "app/strict_run.h"
 #include "app/world_hash_log.h"
 #include "engine/core/contained_failures.h"
 #include "engine/core/log.h"
@@ -90,7 +91,7 @@ int RunSim(const Args& args) {
             std::printf("step %lld hash %016llx\n", step, static_cast<unsigned long long>(hash));
           }
         },
-        [&](const WorldSnapshot& s) { replay->Snapshot(s); });
+        [&](long long step, const Engine::Engine& e) { replay->Snapshot(step, e); });
   };
   if (!tracePath.empty()) {
     // Waves are the level script's: their starts show in what it reports.
@@ -100,7 +101,10 @@ int RunSim(const Args& args) {
       return false;
     };
   }
+  StrictRun strict;
+  const bool strictRun = args.GetFlag("--strict");
   hooks.report = [&](SimReport& report) {
+    if (strictRun) strict.Inspect();
     hashLog.reset();
     trace.reset();
     if (hashes.empty()) return;
@@ -117,7 +121,8 @@ int RunSim(const Args& args) {
   } else {
     std::printf("%s", report.Text().c_str());
   }
-  return 0;
+  std::fflush(stdout);
+  return strictRun ? strict.Verdict("sim") : 0;
 }
 
 Command sim{{"sim",
@@ -139,6 +144,8 @@ Command sim{{"sim",
                      "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",
                      "2"),
               Flag("--json", "print the summary as one JSON object"),
+              Flag("--strict", "exit 1 after any contained failure (script error, caught exception, error-log line), "
+                               "or when a scripted level never publishes its result"),
               Flag("--verbose", "print debug and info log lines, and each contained failure, too")},
              RunSim}};
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/command.h"
+#include "app/content_scripts.h"
 #include "app/process_figures.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
@@ -52,7 +53,7 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   auto catalog = OpenContent(options.content);
   // Script components run their scripts as the scene loads: the archive they
   // require modules from must be there first.
-  if (catalog->Has("LuaRoot")) Lua::LuaScriptLoader::LoadScripts(catalog->LoadText("LuaRoot")->GetBytes());
+  LoadContentScripts(*catalog, options.content, options.command);
   if (!options.inputFile.empty()) {
     Engine::Input::SetPlayback(Engine::InputPlayback::Load(options.inputFile));
   } else if (!options.inputRecording.empty()) {

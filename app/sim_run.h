@@ -24,6 +24,7 @@ struct SimOptions {
   double warmUp = 2.0;
   std::string inputFile;  // an input recording replayed into the run; empty: none
   std::string inputRecording;  // the same, as text (replays carry it inside)
+  std::string command = "sim";  // which command runs it, for what it says
 };
 
 // Hooks of a run; each may be empty.

@@ -79,6 +79,11 @@ int RunSweep(const Args& args) {
   std::vector<std::vector<std::string>> commands;
   for (long long seed : seeds) {
     std::vector<std::string> c;
+    // The children read the same settings as this run.
+    if (!args.settingsFile.empty()) {
+      c.push_back("--settings");
+      c.push_back(args.settingsFile);
+    }
     for (const std::string& s : args.settingOverrides) {
       c.push_back("--set");
       c.push_back(s);

@@ -35,7 +35,7 @@ void WorldHashLog::PhysicsStep() {
   long long step = Engine::Time::PhysicsStepCount();
   if (every_ <= 0 || step % every_ != 0) return;
   if (onHash_) onHash_(step, engine_.WorldHash());
-  if (snapshotEvery_ > 0 && onSnapshot_ && ++points_ % snapshotEvery_ == 0) onSnapshot_(TakeSnapshot(engine_));
+  if (snapshotEvery_ > 0 && onSnapshot_ && ++points_ % snapshotEvery_ == 0) onSnapshot_(step, engine_);
 }
 
 }  // namespace Varnok::App

@@ -30,7 +30,9 @@ WorldSnapshot TakeSnapshot(const Engine::Engine& engine);
 class WorldHashLog final : public Engine::EngineSystem {
  public:
   using HashSink = std::function<void(long long step, uint64_t hash)>;
-  using SnapshotSink = std::function<void(const WorldSnapshot&)>;
+  // Called with the engine, so that a writer can stream the digests without
+  // building a snapshot.
+  using SnapshotSink = std::function<void(long long step, const Engine::Engine&)>;
   // snapshotEvery: in hash points (0: no snapshots).
   WorldHashLog(Engine::Engine& engine, long long every, long long snapshotEvery, HashSink onHash,
                SnapshotSink onSnapshot = {});

@@ -5,10 +5,10 @@
 // 5 %), and its heap allocations (target: 0).
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/timing.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/log.h"
@@ -23,11 +23,7 @@ using namespace Varnok;
 
 namespace {
 
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using Bench::ThreadCpuSeconds;
 
 size_t LiveUnits() {
   std::vector<Combat::Unit*> units;
@@ -56,12 +52,12 @@ int main() {
   double stepTime = 0, hashTime = 0, unitSteps = 0, hashedSteps = 0;
   uint64_t hashAllocations = 0, sink = 0;
   for (int i = 0; i < kSteps; ++i) {
-    double t0 = Seconds();
+    double t0 = ThreadCpuSeconds();
     engine.Tick(step);
-    double t1 = Seconds();
+    double t1 = ThreadCpuSeconds();
     Bench::AllocationScope scope;
     sink ^= engine.WorldHash();
-    double t2 = Seconds();
+    double t2 = ThreadCpuSeconds();
     hashAllocations += scope.Count();
     stepTime += t1 - t0;
     hashTime += t2 - t1;
@@ -76,11 +72,13 @@ int main() {
               stepTime / kSteps * 1e6, hashTime / kSteps * 1e6, hashTime / unitSteps * 1e9, hashTime / hashedSteps * 1e9);
   std::printf("world hash / step: %.2f %% (target under 5 %%); heap allocations while hashing: %llu (target 0)\n",
               hashTime / stepTime * 100, static_cast<unsigned long long>(hashAllocations));
+  std::printf("hashed every 10th step (what --record does by default): %.2f %% of the steps\n",
+              hashTime / stepTime * 10);
   // The same state hashed again and again: the cost with the state in cache.
   const int kRepeats = 2000;
-  double w0 = Seconds();
+  double w0 = ThreadCpuSeconds();
   for (int i = 0; i < kRepeats; ++i) sink ^= engine.WorldHash();
-  double warm = (Seconds() - w0) / kRepeats;
+  double warm = (ThreadCpuSeconds() - w0) / kRepeats;
   std::printf("world hash of a state in cache: %.2f us (%zu units)\n", warm * 1e6, LiveUnits());
   return 0;
 }

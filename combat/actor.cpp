@@ -172,14 +172,9 @@ void Actor::AttachPlayer(Engine::AnimationPlayer* player) {
 
 
 void Actor::HashState(Engine::StateHasher& h) const {
-  h.Add(flipped_);
-  h.Add(tilt_);
+  h.Add(tilt_, currentPlayTime_);
   h.Add(std::string_view(requestedAction_));
-  h.Add(requestedLoop_);
-  h.Add(currentPlayTime_);
-  h.Add(strikeTriggered_);
-  h.Add(isBlocking_);
-  h.Add(static_cast<bool>(eventCallback_));
+  h.AddFlags(flipped_, requestedLoop_, strikeTriggered_, isBlocking_, static_cast<bool>(eventCallback_));
 }
 
 }  // namespace Varnok::Combat::Components

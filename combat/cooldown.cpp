@@ -45,8 +45,7 @@ void Cooldown::FixedUpdate() {
 
 
 void Cooldown::HashState(Engine::StateHasher& h) const {
-  h.Add(countingDown_);
-  h.Add(remainingTime_);
+  h.Add(Engine::StateHasher::Pack(countingDown_ ? 1 : 0, Engine::StateHasher::Bits(remainingTime_)));
 }
 
 }  // namespace Varnok::Combat

@@ -193,14 +193,10 @@ void Health::FixedUpdate() {
 
 
 void Health::HashState(Engine::StateHasher& h) const {
-  h.Add(life_);
-  h.Add(shield_);
-  h.Add(maxLife_);
-  h.Add(maxShield_);
-  h.Add(isDead_);
-  h.Add(isPerished_);
-  h.Add(reviving_);
+  h.Add(life_, shield_);
+  h.Add(maxLife_, maxShield_);
   h.Add(remainingTime_);
+  h.AddFlags(isDead_, isPerished_, reviving_);
 }
 
 }  // namespace Varnok::Combat::Components

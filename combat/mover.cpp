@@ -195,15 +195,10 @@ void Mover::HashState(Engine::StateHasher& h) const {
   h.Add(targetPosition_);
   // The path by its length and the waypoint walked to: a changed path shows
   // there without hashing every point every step.
-  h.Add(static_cast<uint64_t>(wayPoints.size()));
-  h.Add(nextWayPoint);
+  h.Add(static_cast<int32_t>(wayPoints.size()), nextWayPoint);
   if (IsValidIndex(nextWayPoint)) h.Add(wayPoints[static_cast<size_t>(nextWayPoint)]);
-  h.Add(inverse);
-  h.AddObject(target.Get());
-  h.Add(isMoving_);
-  h.Add(isFinished_);
-  h.Add(isUsingOriginWayPoints_);
-  h.Add(originNextWayPoint_);
+  h.Add(target.Get() ? target.Get()->GetInstanceID() : 0, originNextWayPoint_);
+  h.AddFlags(inverse, isMoving_, isFinished_, isUsingOriginWayPoints_);
   h.Add(lastTrackTime_);
 }
 

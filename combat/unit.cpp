@@ -117,12 +117,23 @@ void Unit::NotifyMoveFinished() {
 
 
 void Unit::HashState(Engine::StateHasher& h) const {
-  h.Add(GetTransform().GetPosition());
-  h.Add(team_);
-  h.Add(GetState());
-  ForEachStat([&h](const char*, const FloatAttribute& stat) { h.Add(stat.GetActualValue()); }, *this);
-  h.Add(damageDealt_);
-  h.Add(damageTaken_);
+  // The placement by the transform's own values and its parent: the world
+  // position follows from those, and costs a walk up the tree to compute.
+  const Engine::Transform& t = GetTransform();
+  h.Add(t.GetLocalPosition());
+  h.AddObject(t.GetParent());
+  h.Add(static_cast<int32_t>(team_), static_cast<int32_t>(GetState()));
+  // The stats as one weighted sum of their bits: a change of any one always
+  // changes it, and the sums run side by side instead of in one chain.
+  uint64_t stats = 0, weight = 0x9E3779B97F4A7C15ULL;
+  ForEachStat(
+      [&](const char*, const FloatAttribute& stat) {
+        stats += Engine::StateHasher::Bits(stat.GetActualValue()) * weight;
+        weight += 0x2545F4914F6CDD1EULL;  // stays odd: each term is a bijection of its stat
+      },
+      *this);
+  h.Add(stats);
+  h.Add(damageDealt_, damageTaken_);
   for (const auto& [type, buff] : buffs) {
     h.Add(type);
     h.AddObject(buff.Get());

@@ -193,10 +193,10 @@ void Trajectory::HitNewUnits(Vector3 pos, float range, int32_t maxTargets, const
 void Trajectory::HashState(Engine::StateHasher& h) const {
   h.Add(GetTransform().GetPosition());
   h.Add(targetLocation);
-  h.AddObject(sourceUnit.Get());
-  h.AddObject(targetUnit.Get());
-  h.Add(armed_);
-  h.Add(flying_);
+  const Unit* s = sourceUnit.Get();
+  const Unit* t = targetUnit.Get();
+  h.Add(s ? s->GetInstanceID() : 0, t ? t->GetInstanceID() : 0);
+  h.AddFlags(armed_, flying_);
 }
 
 }  // namespace Varnok::Combat::Trajectories

@@ -111,6 +111,19 @@ Lua::LuaRef LuaBehaviour::ToScriptValue(const DynValueList1& list) { return ToRe
 Lua::LuaRef LuaBehaviour::ToScriptValue(const DynValueList2& list) { return ToRef(list, PushList2); }
 Lua::LuaRef LuaBehaviour::ToScriptValue(const DynValueList3& list) { return ToRef(list, PushList3); }
 
+namespace {
+// Scripts are named as the archive names its modules, by their place below
+// scripts/ ("levels/gate.lua"), so that an error says which file it is in;
+// text from no file keeps the asset's name.
+std::string ChunkName(const Engine::TextAsset& text) {
+  std::string path = text.GetPath();
+  if (path.empty()) return text.GetName();
+  if (path.rfind("scripts/", 0) == 0) path.erase(0, 8);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.erase(path.size() - 4);
+  return path;
+}
+}  // namespace
+
 void LuaBehaviour::LoadScript() {
   luaTable_.Release();
   for (auto& h : handlers_) h.Release();
@@ -126,7 +139,7 @@ void LuaBehaviour::LoadScript() {
     } guard{L, lua_gettop(L)};
     if (!lua_checkstack(L, static_cast<int>(scriptArgs.size()) + 4)) throw Lua::ScriptError("too many script arguments");
     state.PushTraceback(L);
-    std::string chunkName = "@" + text->GetName();
+    std::string chunkName = "@" + ChunkName(*text);
     std::string_view code = text->GetBytes();
     if (Lua::LuaState::LoadText(L, code, chunkName.c_str()) != 0) throw Lua::ScriptError(Lua::LuaState::ToText(L, -1));
     for (const DynValueWrapper& arg : scriptArgs) PushWrapper(L, arg);

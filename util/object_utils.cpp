@@ -1,11 +1,9 @@
 #include "util/object_utils.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/core/schema.h"
 #include "engine/core/type_info.h"
 
 namespace Varnok {
@@ -48,9 +46,7 @@ Component* ObjectUtils::GetComponentInParent(const SceneObject* obj, std::string
 }
 
 std::string ObjectUtils::DemangledName(const char* mangled) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && text ? text.get() : mangled;
+  std::string name = Engine::DemangledName(mangled);
   // The short name, as content and messages use it.
   size_t colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);

@@ -29,16 +29,23 @@ class StateHasher {
   void Add(uint32_t v) { Add(static_cast<uint64_t>(v)); }
   void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
   void Add(bool v) { Add(static_cast<uint64_t>(v ? 1 : 0)); }
-  void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+  void Add(float v) { Add(static_cast<uint64_t>(Bits(v))); }
   void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
-  void Add(Vector2 v) {
-    Add(v.x);
-    Add(v.y);
-  }
+  // Two 32-bit values in one word: half the chain for pairs of floats.
+  void Add(float a, float b) { Add(Pack(Bits(a), Bits(b))); }
+  void Add(int32_t a, int32_t b) { Add(Pack(static_cast<uint32_t>(a), static_cast<uint32_t>(b))); }
+  void Add(Vector2 v) { Add(v.x, v.y); }
   void Add(Vector3 v) {
-    Add(v.x);
-    Add(v.y);
+    Add(v.x, v.y);
     Add(v.z);
+  }
+  // Up to 64 flags in one word.
+  template <class... B>
+    requires(std::is_same_v<B, bool> && ...)
+  void AddFlags(B... flags) {
+    uint64_t word = 0;
+    ((word = (word << 1) | (flags ? 1u : 0u)), ...);
+    Add(word | (uint64_t{1} << sizeof...(B)));
   }
   void Add(std::string_view s) {
     uint64_t word = 0;
@@ -61,6 +68,9 @@ class StateHasher {
   void Add(E v) {
     Add(static_cast<int64_t>(v));
   }
+
+  static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+  static uint64_t Pack(uint32_t high, uint32_t low) { return (static_cast<uint64_t>(high) << 32) | low; }
 
   uint64_t Digest() const {
     uint64_t h = h_;

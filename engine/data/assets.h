@@ -19,9 +19,14 @@ class TextAsset final : public Object {
   TextAsset(std::string name, std::string bytes) : bytes_(std::move(bytes)) { SetName(std::move(name)); }
   const std::string& GetText() const { return bytes_; }
   std::string_view GetBytes() const { return bytes_; }
+  // The file's path relative to the content root ("scripts/levels/gate.lua.txt"),
+  // or empty for text that comes from no content file.
+  const std::string& GetPath() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
 
  private:
   std::string bytes_;
+  std::string path_;
 };
 
 // Base of data assets: ".asset.json" files holding {"type": ..., fields...}.

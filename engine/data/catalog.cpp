@@ -80,7 +80,7 @@ Catalog::Catalog(std::string rootDir) : root_(std::move(rootDir)) {
     std::string rel = fs::relative(f, root_).generic_string();
     AssetKind kind;
     std::string address = AddressOfFile(rel, &kind);
-    auto [it, inserted] = directory_.emplace(address, Entry{f.string(), kind});
+    auto [it, inserted] = directory_.emplace(address, Entry{f.string(), kind, rel});
     if (!inserted)
       throw ContentError(fmt::format("{} and {} share the address '{}'", it->second.file, f.string(), address));
   }
@@ -111,7 +111,7 @@ void Catalog::Rebuild() {
   for (const OverlayFile& o : overlay_) {
     AssetKind kind;
     std::string address = AddressOfFile(o.path, &kind);
-    entries_[address] = Entry{o.file, kind};
+    entries_[address] = Entry{o.file, kind, o.path};
   }
   byName_.clear();
   std::map<std::string, int> nameCount;
@@ -243,7 +243,9 @@ TextAsset* Catalog::LoadText(const std::string& address) {
   auto& slot = owned_[entry.file];
   if (!slot) {
     std::string name = fs::path(entry.file).stem().string();
-    slot = std::make_unique<TextAsset>(name, ReadFile(entry.file));
+    auto text = std::make_unique<TextAsset>(name, ReadFile(entry.file));
+    text->SetPath(entry.relative);
+    slot = std::move(text);
   }
   return static_cast<TextAsset*>(slot.get());
 }

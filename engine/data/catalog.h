@@ -105,6 +105,7 @@ class Catalog {
   struct Entry {
     std::string file;
     AssetKind kind;
+    std::string relative;  // the path below the content root
   };
   const Entry& Find(const std::string& address) const;
   void Rebuild();  // entries_ and byName_ from the directory and the overlay

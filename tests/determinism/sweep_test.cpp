@@ -43,6 +43,21 @@ TEST_F(SweepTest, TwentySeedsInFourJobsEqualTheMergeOfTwoShards) {
   EXPECT_EQ(first["seeds"][9]["seed"], 10);
 }
 
+TEST_F(SweepTest, EachSeedRunsWithTheSweepsSettingsFile) {
+  // A settings file that doubles the physics step: the children must read it.
+  std::ofstream(TempDir() / "coarse.settings.json") << R"({"engine": {"fixedStep": 0.04}})";
+  const std::string sweep = "sweep scenes/battle --content content --seconds 4 --seeds 1..1 --json";
+  CommandRun plain = RunVarnok(sweep, "", true);
+  CommandRun coarse = RunVarnok("--settings " + Path("coarse.settings.json") + " " + sweep, "", true);
+  ASSERT_EQ(plain.code, 0) << plain.output;
+  ASSERT_EQ(coarse.code, 0) << coarse.output;
+  auto damage = [](const CommandRun& r) { return nlohmann::json::parse(r.output)["seeds"][0]["tower damage"]; };
+  EXPECT_NE(damage(plain), damage(coarse)) << coarse.output;
+  // The same as one run with those settings.
+  CommandRun again = RunVarnok("--settings " + Path("coarse.settings.json") + " " + sweep, "", true);
+  EXPECT_EQ(damage(again), damage(coarse));
+}
+
 TEST_F(SweepTest, ShardsOfDifferentSweepsAndBadArgumentsAreRefused) {
   ASSERT_EQ(RunVarnok("sweep scenes/battle --content content --seconds 2 --seeds 1..2 --out " + Path("a.json")).code, 0);
   ASSERT_EQ(RunVarnok("sweep scenes/battle --content content --seconds 3 --seeds 3..4 --out " + Path("b.json")).code, 0);

@@ -65,6 +65,10 @@ TEST_F(CommandTest, ExitCodesAndMessages) {
       {"sim bad " + Content(), 1, "bad.scene.json: object 'A': field 'components[0]': unknown component type 'Nope'"},
       {"sim empty --content '" + (TempDir() / "none").string() + "'", 1, "content directory not found"},
       {"--version", 0, "varnok 0."},
+      {"types Helth", 2, "no type named 'Helth' (did you mean 'Health'?)"},
+      {"types Team", 0, "members: SELF (-1), ALLY (0), ENEMY (1), NEUTRAL (2)"},
+      {"types Health", 0, "perishTime   float  0        seconds a dead unit stays before it perishes"},
+      {"types --markdown Health", 2, "--markdown writes every type"},
       {"sim --help", 0, "--seconds"},
       {"sim empty --seconds 0.2 --json " + Content(), 0, "\"physics steps\":10,"},
       // Game time that stops for good ends the run instead of hanging it.

@@ -122,6 +122,45 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
   }
 }
 
+TEST_F(ContentTest, ACollectingLoadRecordsEveryProblemAndKeepsWhatLoaded) {
+  Write("prefabs/broken.prefab.json", R"({"name": "Broken", )");
+  Write("prefabs/a.prefab.json", R"({"name": "A", "tga": "x",
+      "components": [{"type": "Everything", "count": "three", "flag": true, "numbers": [1, "x", 3], "colur": "RED"},
+                     {"type": "Recordr"}, {"type": "Recorder", "label": "kept"}],
+      "children": [{"prefab": "prefabs/broken"}, {"prefab": "prefabs/brokn"}, {"name": "Mount"},
+                   {"name": "B", "components": [{"type": "Everything", "other": "Mout"}]}]})");
+  Engine::Catalog catalog((TempDir() / "content").string());
+  std::vector<std::string> problems;
+  catalog.CollectProblems(&problems);
+  SceneObject* a = catalog.LoadPrefab("prefabs/a");
+  // Loading the broken file again is not a new problem.
+  EXPECT_THROW(catalog.LoadPrefab("prefabs/broken"), Engine::ReportedContentError);
+  const char* const expected[] = {
+      "object 'A': field 'tga': unknown object member (expected name, tag, layer, active, transform, components, children, "
+      "prefab or patches) (did you mean 'tag'?)",
+      "object 'A': field 'Everything.count': expected a whole number, got \"three\"",
+      "object 'A': field 'Everything.numbers[1]': expected a whole number",
+      "object 'A': field 'Everything.colur': unknown field (did you mean 'colour'?)",
+      "object 'A': field 'components[1]': unknown component type 'Recordr' (did you mean 'Recorder'?)",
+      "broken.prefab.json: malformed JSON",
+      "object 'A': field 'children[1].prefab': no asset at address 'prefabs/brokn'",
+      "object 'A/B': field 'Everything.other': dangling reference: no object at path 'Mout' (did you mean 'Mount'?)",
+  };
+  ASSERT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
+  for (size_t i = 0; i < problems.size(); ++i) EXPECT_NE(problems[i].find(expected[i]), std::string::npos) << problems[i];
+  EXPECT_NE(problems[6].find("(did you mean 'prefabs/broken'?)"), std::string::npos) << problems[6];
+  // What loaded is there: the good fields, the good component and children.
+  ASSERT_NE(a, nullptr);
+  auto* e = a->GetComponent<Everything>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->numbers, (std::vector<int>{1, 0, 3}));
+  EXPECT_EQ(a->GetComponent<Recorder>()->label, "kept");
+  ASSERT_EQ(a->GetTransform().GetChildCount(), 2);
+  EXPECT_NE(a->GetTransform().Find("Mount"), nullptr);
+  EXPECT_NE(a->GetTransform().Find("B"), nullptr);
+}
+
 TEST_F(ContentTest, CatalogAddressesAndPrefabInstances) {
   Write("prefabs/units/soldier.prefab.json",
         R"({"name": "Soldier", "components": [{"type": "Everything", "count": 1, "text": "base"}]})");

@@ -3,6 +3,9 @@
 // the gold comes in, counts lives and gold, and ends the level; for a fixed
 // seed the outcome is always the same.
 #include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <fstream>
 
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "presentation/camera_controller.h"
 #include "scripting/level_result.h"
+#include "scripting/lua_behaviour.h"
 #include "scripting/lua_script_loader.h"
 #include "scripting/register_types.h"
 #include "scripting/script_archive.h"
@@ -81,6 +85,45 @@ TEST_F(LevelDemo, TenWavesOnTwoRoadsAreSentTowersAreBuiltAndTheLevelIsWonWithLiv
   }
   EXPECT_EQ(built, 6);
   EXPECT_EQ(standing, 0);
+}
+
+TEST_F(LevelDemo, ALevelExtendsTheRunnerWithWaveStartAndLevelEndHooks) {
+  // The demo's own script, plus hooks that log what they see; one of them
+  // fails every time, which the runner reports and plays on.
+  const auto script = TempDir() / "level_demo.lua.txt";
+  std::ofstream(script) << R"(
+hook_log = {}
+local level = require("levels.td_level").New({
+  waveGap = ...,
+  build = { plan = { "ArrowTower", "TeslaTower", "ArtilleryTower", "MageTower" },
+            costs = { ArrowTower = 70, MageTower = 100, TeslaTower = 110, ArtilleryTower = 120 }, interval = 1 },
+  onLevelEnd = function(level, outcome) hook_log[#hook_log + 1] = "end " .. outcome .. " " .. level.lives end,
+})
+level:OnWaveStart(function(level, index, wave)
+  hook_log[#hook_log + 1] = "wave " .. index .. "/" .. level.wavesTotal .. " reward " .. wave.fields.total_reward
+end)
+level:OnWaveStart(function() error("a broken hook") end)
+return level
+)";
+  catalog_->SetOverlay({{"scripts/levels/level_demo.lua.txt", script.string()}});
+  const Lua::LevelResult r = Play(5, 300);
+  ASSERT_EQ(r.outcome, "won");
+
+  lua_State* L = LuaBehaviour::GetLuaState().Raw();
+  ASSERT_EQ(luaL_dostring(L, "return table.concat(hook_log, ';')"), 0);
+  std::string hooks = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  std::string expected;
+  for (const auto& [wave, reward] : std::vector<std::pair<int, int>>{
+           {1, 40}, {2, 50}, {3, 60}, {4, 70}, {5, 90}, {6, 100}, {7, 110}, {8, 120}, {9, 140}, {10, 200}})
+    expected += "wave " + std::to_string(wave) + "/10 reward " + std::to_string(reward) + ";";
+  EXPECT_EQ(hooks, expected + "end won " + std::to_string(r.lives));
+  // The same battle as without hooks (pinned above), with the failing hook
+  // reported at each of the ten waves.
+  EXPECT_EQ(r.kills, 162);
+  EXPECT_EQ(r.leaked, 15);
+  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 10u);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "level hook OnWaveStart: "));
 }
 
 TEST_F(LevelDemo, TheSameSeedPlaysTheSameLevelAgain) {
