@@ -42,11 +42,24 @@ void DeployTroops::Awake() {
   rallyPoint_ = GetTransform().GetPosition();
   troops_.clear();
   troops_.resize(static_cast<size_t>(std::max(maxCount, 0)));
+  // A troop taken from under the barracks can outlive it: its handlers hold
+  // a weak reference (and OnDestroy unsubscribes them).
+  const Engine::Ref<DeployTroops> self(this);
   for (size_t i = 0; i < troops_.size(); ++i) {
     const int slot = static_cast<int>(i);
-    troops_[i].diedHandler = Engine::Delegate<Unit*>::Keyed(this, i, [this, slot](Unit* u) { OnTroopDied(slot, u); });
-    troops_[i].idleHandler = Engine::Delegate<Unit*>::Keyed(this, i, [this, slot](Unit*) { OnTroopIdle(slot); });
+    troops_[i].diedHandler = Engine::Delegate<Unit*>::Keyed(this, i, [self, slot](Unit* u) {
+      if (DeployTroops* d = self.Get()) d->OnTroopDied(slot, u);
+    });
+    troops_[i].idleHandler = Engine::Delegate<Unit*>::Keyed(this, i, [self, slot](Unit*) {
+      if (DeployTroops* d = self.Get()) d->OnTroopIdle(slot);
+    });
   }
+}
+
+void DeployTroops::OnDestroy() {
+  for (TroopInfo& info : troops_)
+    if (Unit* unit = info.unit.Get()) Forget(info, unit);
+  AutoSpell::OnDestroy();
 }
 
 void DeployTroops::OnEnable() {

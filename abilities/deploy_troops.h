@@ -75,6 +75,7 @@ class DeployTroops : public AutoSpell {
   void Awake() override;
   void OnEnable() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
 
  private:
   void OnTroopDied(int slot, Unit* unit);

@@ -6,7 +6,10 @@
 //  2. LoadScripts of a 10 MB archive against zlib inflating the same bytes;
 //  3. script work in the scripts' interpreter, which runs without the JIT
 //     compiler and with the budget's count hook, against a plain LuaJIT
-//     state with the compiler on: what the execution budget costs.
+//     state with the compiler on: what the execution budget costs;
+//  4. drag messages of a LuaMouseHandler to its level script, which asks
+//     API.UI.PointerEventIsHovering of each: cost and heap allocations per
+//     message (target 0).
 #include <lua.hpp>
 #include <zlib.h>
 
@@ -24,8 +27,14 @@
 #include "combat/regular_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
+#include "engine/data/assets.h"
 #include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
+#include "presentation/camera_controller.h"
+#include "scripting/lua_mouse_handler.h"
+#include "scripting/trigger.h"
 #include "scripting/lua_behaviour.h"
 #include "scripting/lua_bind.h"
 #include "scripting/lua_script_loader.h"
@@ -245,5 +254,50 @@ int main() {
   std::printf("  scripts' interpreter (no JIT, budget hook) %6.1f ns/iteration\n"
               "  plain LuaJIT with the compiler             %6.1f ns/iteration   ratio %.2f\n",
               hosted / iterations * 1e9, jit / iterations * 1e9, hosted / jit);
-  return 0;
+
+  // A level trigger over a clickable slot, under a main camera with its controller.
+  Engine::Screen::SetSize(1280, 720);
+  Engine::SceneObject* cameraObject = Engine::SceneObject::Create("Main Camera");
+  cameraObject->SetTag(Engine::Camera::kMainCameraTag);
+  cameraObject->AddComponent<Engine::Camera>();
+  cameraObject->GetTransform().SetEulerAngles({60, 0, 0});
+  cameraObject->GetTransform().SetPosition({20, 20, 4});
+  cameraObject->AddComponent<CameraController>();
+  Engine::TextAsset levelScript("Level", R"lua(
+    hovering = 0
+    return { OnMessage = function(self, what, receiver, x, y, z, dx, dy, seconds, event)
+      if API.UI.PointerEventIsHovering(receiver, event) then hovering = hovering + 1 end
+    end })lua");
+  Engine::SceneObject* level = Engine::SceneObject::Create("Level");
+  level->SetActive(false);
+  level->AddComponent<Lua::Trigger>()->scriptText = &levelScript;
+  level->SetActive(true);
+  Engine::SceneObject* slot = Engine::SceneObject::Create("Slot", &level->GetTransform());
+  auto* handler = slot->AddComponent<Lua::LuaMouseHandler>();
+  Engine::PointerEventData drag;
+  drag.hovered.push_back(level);
+  drag.hovered.push_back(slot);
+  auto dragFrames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      drag.position = {400.0f + static_cast<float>(i % 300), 300.0f};
+      drag.delta = {1, 0};
+      handler->OnDrag(drag);
+    }
+  };
+  const int drags = 100000;
+  handler->OnBeginDrag(drag);
+  dragFrames(1000);  // warm up
+  double dragSeconds = 1e30;
+  for (int t = 0; t < 5; ++t) dragSeconds = std::min(dragSeconds, Bench::BestSeconds(1, [&] { dragFrames(drags); }));
+  Bench::AllocationScope dragAllocations;
+  dragFrames(drags);
+  const double perDrag = static_cast<double>(dragAllocations.Count()) / drags;
+  handler->OnEndDrag(drag);
+  lua_getglobal(L, "hovering");
+  const double hovered = lua_tonumber(L, -1);
+  lua_pop(L, 1);
+  std::printf("\nDrag messages of a LuaMouseHandler to its level script (best of 5 runs of %d)\n", drags);
+  std::printf("  %6.2f us/message, %.3f heap allocations per message (target 0); the script saw %.0f hovering\n",
+              dragSeconds / drags * 1e6, perDrag, hovered);
+  return perDrag == 0.0 ? 0 : 1;
 }

@@ -82,26 +82,9 @@ class DevServerProcess {
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   // A blocking GET of a path on the server (the --inspect pages); empty on failure.
-  std::string Fetch(const std::string& path) const {
-    std::string body;
-    CURL* c = curl_easy_init();
-    if (!c) return body;
-    std::string url = Origin() + path;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(d, s * n);
-      return s * n;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    long status = 0;
-    if (curl_easy_perform(c) != CURLE_OK) body.clear();
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
-    return status == 200 ? body : std::string();
-  }
+  std::string Fetch(const std::string& path) const { return Transfer(path, nullptr); }
+  // A blocking POST of a plain body (the development SDK's services); empty on failure.
+  std::string Post(const std::string& path, const std::string& body) const { return Transfer(path, &body); }
 
   void Stop() {
     if (pid_ <= 0) return;
@@ -119,6 +102,31 @@ class DevServerProcess {
   }
 
  private:
+  std::string Transfer(const std::string& path, const std::string* post) const {
+    std::string body;
+    CURL* c = curl_easy_init();
+    if (!c) return body;
+    std::string url = Origin() + path;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    if (post) {
+      curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->data());
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(post->size()));
+    }
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+      static_cast<std::string*>(u)->append(d, s * n);
+      return s * n;
+    });
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    long status = 0;
+    if (curl_easy_perform(c) != CURLE_OK) body.clear();
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
+    return status == 200 ? body : std::string();
+  }
+
   pid_t pid_ = -1;
   int port_ = 0;
   std::string error_;

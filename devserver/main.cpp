@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     sdkConfig.minors = options.sdkMinors;
     sdkConfig.allowance = options.sdkAllowance;
     SdkService sdk(store, sdkConfig);
+    service.SetSdkSessions(&sdk);
     Server server(options, service, sdk);
     if (contentService) server.ServeContent(*contentService);
     int port = server.Bind();

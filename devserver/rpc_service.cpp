@@ -9,6 +9,7 @@
 
 #include "backend/protocol/legacy_player_data.h"
 #include "backend/protocol/protocol.h"
+#include "devserver/sdk_service.h"
 #include "devserver/store.h"
 
 namespace Varnok::DevServer {
@@ -120,6 +121,11 @@ Response RpcService::Handle(const Request& request, std::string_view version) {
     response.LoginResponse = std::move(r);
   };
 
+  // An SDK account is vouched for by its session, never by the id alone.
+  auto vouched = [&](const std::string& platform, const std::string& id) {
+    if (platform == kSdkPlatform && !(sdk_ && sdk_->HasSession(id))) throw Refusal{"LoginRefused"};
+  };
+
   auto caller = [&]() -> std::string {
     if (!request.PlayerId || !store_.GetPlayer(*request.PlayerId)) throw Refusal{"UnknownPlayer"};
     return *request.PlayerId;
@@ -160,14 +166,16 @@ Response RpcService::Handle(const Request& request, std::string_view version) {
     if (const auto& loginDevice = request.LoginDeviceRequest) {
       login(Required(loginDevice->Device), Required(loginDevice->DeviceId), *loginDevice, "");
     } else if (const auto& loginPlatform = request.LoginPlatformRequest) {
-      login(Required(loginPlatform->Platform), Required(loginPlatform->PlatformId), *loginPlatform,
+      vouched(Required(loginPlatform->Platform), Required(loginPlatform->PlatformId));
+      login(*loginPlatform->Platform, *loginPlatform->PlatformId, *loginPlatform,
             loginPlatform->PlatformName.value_or(""));
     } else if (const auto& loginFacebook = request.LoginFacebookRequest) {
       login("Facebook", Required(loginFacebook->FacebookId), *loginFacebook, "");
     } else if (const auto& linkDevice = request.LinkDeviceRequest) {
       link(Required(linkDevice->Device), Required(linkDevice->DeviceId), *linkDevice);
     } else if (const auto& linkPlatform = request.LinkPlatformRequest) {
-      link(Required(linkPlatform->Platform), Required(linkPlatform->PlatformId), *linkPlatform);
+      vouched(Required(linkPlatform->Platform), Required(linkPlatform->PlatformId));
+      link(*linkPlatform->Platform, *linkPlatform->PlatformId, *linkPlatform);
       if (linkPlatform->PlatformName && !linkPlatform->PlatformName->empty())
         store_.SetDisplayName(*request.PlayerId, *linkPlatform->PlatformName);
     } else if (const auto& linkFacebook = request.LinkFacebookRequest) {

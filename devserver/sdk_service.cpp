@@ -63,6 +63,7 @@ SdkAnswer SdkService::Login(const std::string& body, int64_t now) {
   }
   std::string session = NewGuid();
   sessions_[session] = uid;
+  signedIn_.insert(uid);
   json answer = {{"errornu", "0"},
                  {"errordesc", ""},
                  {"uid", uid},
@@ -74,6 +75,8 @@ SdkAnswer SdkService::Login(const std::string& body, int64_t now) {
   calls_.push_back({"login", uid, "0"});
   return {200, answer.dump()};
 }
+
+bool SdkService::HasSession(const std::string& uid) const { return signedIn_.count(uid) > 0; }
 
 SdkAnswer SdkService::Version(const std::string&) {
   json answer = {{"errornu", "0"},

@@ -12,6 +12,7 @@
 // which then concern only that account.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class SdkService {
   SdkService(Store& store, SdkConfig config);
 
   SdkAnswer Login(const std::string& body, int64_t now);
+  // Whether the development account has signed in since the server started.
+  bool HasSession(const std::string& uid) const;
   SdkAnswer Version(const std::string& body);
   // A web service by path, for the session (may be empty).
   SdkAnswer Web(const std::string& path, const std::string& session, const std::string& body, int64_t now);
@@ -49,6 +52,7 @@ class SdkService {
   Store& store_;
   SdkConfig config_;
   std::map<std::string, std::string> sessions_;  // session token -> uid
+  std::set<std::string> signedIn_;                // uids with a session
   struct Call {
     std::string path, uid, errornu;
   };

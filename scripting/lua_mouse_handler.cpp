@@ -81,8 +81,10 @@ void LuaMouseHandler::SendDrag(const char* what, MouseHandler* receiver, const P
   if (!trigger || !camera) return;
   const Engine::Vector3 clamped = camera->ClampPosInScreenArea(eventData.position);
   const Engine::Vector3 p = camera->ProjectScreenPosition({clamped.x, clamped.y});
-  // The record of the last message goes now: scripts that kept it see nil.
-  record_ = std::make_unique<PointerEventRecord>(eventData);
+  // One record for all of this handler's messages: a drag sends one every
+  // frame, and a copy into the kept record reuses its storage.
+  if (!record_) record_ = std::make_unique<PointerEventRecord>();
+  record_->data = eventData;
   const Engine::Object* record = record_.get();
   const double now = Engine::Time::RealtimeSinceStartup();
   if (withTime) {

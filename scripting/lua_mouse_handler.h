@@ -9,8 +9,8 @@
 //   "Drag"/"EndDrag", receiver, x, y, z, dx, dy, seconds since the last (begin-)drag, event
 //   "PointerClick"/"PointerDown"/"PointerUp", receiver, x, y, z
 // The receiver is the object of the nearest script component at or above
-// the handler the pointer hit. The event is a PointerEventRecord, valid
-// until this handler's next message.
+// the handler the pointer hit. The event is the handler's PointerEventRecord:
+// the same object in all its messages, holding the latest event.
 //
 // A trigger or camera controller that is gone is looked up again; a message
 // that still has none (pointer messages need the controller) is dropped.

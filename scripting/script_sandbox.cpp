@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "engine/lua/lua_patterns.h"
+
 namespace Varnok::Lua {
 
 namespace {
@@ -80,6 +82,8 @@ void OpenScriptLibraries(lua_State* L) {
   }
   lua_pop(L, 2);  // preload, package
   RemoveGlobal(L, "io");
+  // The budget's hook never fires inside a C pattern search: ours has its own.
+  Engine::OpenBoundedPatterns(L);
 }
 
 }  // namespace Varnok::Lua

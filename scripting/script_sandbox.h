@@ -10,7 +10,9 @@ namespace Varnok::Lua {
 // Opens the reduced standard library in a new interpreter:
 // - base, coroutine, table, string, math and bit as they are, except that
 //   dofile and loadfile are gone and load/loadstring compile text only
-//   (precompiled bytecode is refused: it can break the interpreter);
+//   (precompiled bytecode is refused: it can break the interpreter), and
+//   string.find/match/gmatch/gsub are ours, with a step budget (the
+//   instruction hook cannot stop a search that runs in C);
 // - os with time, date, clock and difftime only;
 // - debug with traceback only;
 // - jit with its version facts only (the compiler is off, see ScriptLimits);

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/type_info.h"
+#include "engine/lua/lua_patterns.h"
 #include "engine/scene/scene_object.h"
 
 namespace Varnok3 {
@@ -102,6 +103,8 @@ void OpenSandbox(lua_State* L) {
   lua_pushnil(L);
   lua_setfield(L, -2, "dump");
   lua_pop(L, 1);
+  // The count hook never fires inside a C pattern search: ours has a budget.
+  Varnok::Engine::OpenBoundedPatterns(L);
   // Nothing of the loaders survives in the registry either.
   lua_pushnil(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "_LOADED");

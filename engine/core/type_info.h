@@ -4,10 +4,13 @@
 // source file (see engine/core/type_impl.h). Its one field list,
 //   template <class V> void Fields(V& v) { Super::Fields(v); v("perishTime", perishTime); }
 // then drives loading from content, cloning, lookup by name and dumps.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/object_arena.h"
 
 namespace Varnok::Engine {
 
@@ -83,6 +86,10 @@ struct HookAccess;
   using Super = Base;                                                                          \
   static const ::Varnok::Engine::TypeInfo& StaticType();                                       \
   const ::Varnok::Engine::TypeInfo& GetType() const override { return StaticType(); }          \
+  /* Objects of the type live in its arena (engine/core/object_arena.h). */                    \
+  static void* operator new(std::size_t size) { return ::Varnok::Engine::ArenaOf<Type>::arena.Allocate(size); } \
+  static void* operator new(std::size_t, void* place) noexcept { return place; }               \
+  static void operator delete(void* p, std::size_t size) { ::Varnok::Engine::ArenaOf<Type>::arena.Free(p, size); } \
                                                                                                \
  public:
 

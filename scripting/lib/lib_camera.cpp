@@ -3,9 +3,15 @@
 // when the main camera has none (SetMainCameraBlurred does nothing then).
 // The two colour-grading functions raise "not available: API.Camera.<Function>"
 // until the colour-grading effect is built.
+#include <fmt/format.h>
+
 #include "engine/render/camera.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "presentation/camera_controller.h"
 #include "scripting/lib/lib_common.h"
 #include "scripting/lib/lua_module.h"
@@ -50,6 +56,43 @@ class LibCamera {
     return t;
   }
 
+  // Scrolls the map so that the widget's rectangle comes fully into the
+  // visible area (the map's on-screen area in full-map mode, else the
+  // screen); the move's duration in seconds, 0 when it is already in.
+  static float LookAt(Engine::Object* widget, float speed) {
+    auto& rt = RequireComponent<Engine::RectTransform>(widget, "widget");
+    Engine::Camera* view = CanvasOver(widget).GetEventCamera();  // null: the corners are pixels
+    if (!(speed > 0.0f)) throw ScriptError(fmt::format("argument 'speed' must be positive, got {0}", speed));
+    CameraController& c = Controller();
+    Engine::Camera* cam = c.GetCamera();
+    if (!cam) throw ScriptError("the camera controller drives no camera");
+
+    Engine::Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    const Engine::Vector2 low = Engine::RectTransformUtility::WorldToScreenPoint(view, corners[0]);
+    const Engine::Vector2 high = Engine::RectTransformUtility::WorldToScreenPoint(view, corners[2]);
+    Engine::Rect area = c.GetFullMapSafeArea();
+    if (area.width == 0.0f || area.height == 0.0f)
+      area = {0, 0, static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())};
+    auto shift = [](float lo, float hi, float areaLo, float areaHi) {
+      if (lo < areaLo) return lo - areaLo;
+      if (hi > areaHi) return hi - areaHi;
+      return 0.0f;
+    };
+    const float dx = shift(low.x, high.x, area.XMin(), area.XMax());
+    const float dy = shift(low.y, high.y, area.YMin(), area.YMax());
+    if (dx == 0.0f && dy == 0.0f) return 0.0f;
+
+    const Engine::Vector3 from = cam->GetTransform().GetPosition();
+    const Engine::Vector3 s = cam->WorldToScreenPoint(from);
+    Engine::Vector3 target;
+    // A line of sight that never meets the ground moves nothing.
+    if (!c.TryProjectScreenPosition({s.x + dx, s.y + dy}, target)) return 0.0f;
+    const float duration = Engine::Vector3::Distance(from, target) / speed;
+    c.MoveTo(target, cam->orthographicSize, duration);
+    return duration;
+  }
+
   static void SetBackground(Engine::Object* background) {
     Engine::SceneObject& so = RequireSceneObject(background, "background");
     auto* holder = so.GetComponentInChildren<Engine::MeshHolder>(true);
@@ -90,7 +133,7 @@ constexpr LuaFunctionDef kFunctions[] = {
     {"CenterAt", Bind::Adapter<&LibCamera::CenterAt>},
     {"CenterAt2", Bind::Adapter<&LibCamera::CenterAt2>},
     {"GetCenterPosition", Bind::Adapter<&LibCamera::GetCenterPosition>},
-    {"LookAt", nullptr},
+    {"LookAt", Bind::Adapter<&LibCamera::LookAt>},
     {"SetBackground", Bind::Adapter<&LibCamera::SetBackground>},
     {"EnableShowingFullMap", Bind::Adapter<&LibCamera::EnableShowingFullMap>},
     {"Slide", Bind::Adapter<&LibCamera::Slide>},

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ui/canvas.h"
 #include "scripting/lua_bind.h"
 
 #include "scripting/lua_behaviour.h"
@@ -31,6 +32,13 @@ void MissingComponent(const Engine::SceneObject& so, std::string_view type, std:
 }
 
 Trigger& RequireTrigger(Engine::Object* obj, std::string_view argument) { return RequireComponent<Trigger>(obj, argument); }
+
+Engine::Canvas& CanvasOver(Engine::Object* widget) {
+  Engine::SceneObject& so = RequireSceneObject(widget, "widget");
+  Engine::Canvas* c = Engine::Canvas::Of(&so);
+  if (!c) throw ScriptError("the widget '" + so.GetName() + "' is not inside a canvas");
+  return *c;
+}
 
 std::string_view RequireString(const LuaString& s, std::string_view argument) {
   if (!s) throw ScriptError(fmt::format("argument '{0}' must not be nil", argument));

@@ -10,6 +10,10 @@
 #include "engine/scene/scene_object.h"
 #include "scripting/lua_state.h"
 
+namespace Varnok::Engine {
+class Canvas;
+}
+
 namespace Varnok::Lua {
 
 class Trigger;
@@ -39,6 +43,9 @@ T& RequireComponentIn(Engine::Object* obj, std::string_view argument = "obj") {
 }
 // The trigger on the object; throws when there is none.
 Trigger& RequireTrigger(Engine::Object* obj, std::string_view argument = "obj");
+// The canvas over a widget (on it or among its ancestors); throws when the
+// widget is in none.
+Engine::Canvas& CanvasOver(Engine::Object* widget);
 // A string argument that must be given.
 std::string_view RequireString(const LuaString& s, std::string_view argument);
 

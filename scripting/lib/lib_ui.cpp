@@ -45,13 +45,6 @@ Engine::ScrollRect& ScrollViewOver(Engine::Object* widget) {
   if (!s) MissingComponent(so, "ScrollRect", "widget");
   return *s;
 }
-
-Engine::Canvas& CanvasOver(Engine::Object* widget) {
-  Engine::SceneObject& so = RequireSceneObject(widget, "widget");
-  Engine::Canvas* c = Engine::Canvas::Of(&so);
-  if (!c) throw ScriptError("the widget '" + so.GetName() + "' is not inside a canvas");
-  return *c;
-}
 }  // namespace
 
 class LibUI {

@@ -448,5 +448,23 @@ TEST_F(TroopTest, WithoutNavigationDataSpellsRefuseAndTroopsGoStraightToTheirPla
   }
 }
 
+TEST_F(TroopTest, TroopsDetachedFromADestroyedBarracksLiveOnAlone) {
+  SpawnMap();
+  Unit* tower = Barracks({{"maxCount", 2}, {"radius", 3}, {"respawnTime", 1}}, {0, 0, 0}, TroopTemplate(0));
+  Step();
+  Engine::Ref<Unit> walker(TroopIn(tower, 0)), victim(TroopIn(tower, 1));
+  ASSERT_TRUE(walker && victim);
+  for (Unit* t : {walker.Get(), victim.Get()}) t->GetTransform().SetParent(nullptr, true);
+  Engine::Object::DestroyImmediate(tower->GetSceneObject());
+  // One reaches its place (its mover finishes), the other dies: neither may
+  // call into the barracks that is gone.
+  RunFor(3);
+  ASSERT_TRUE(walker);
+  EXPECT_EQ(walker->GetState(), StateType::DEFAULT);
+  HealthOf(victim.Get()).SetLife(0);
+  RunFor(2);
+  EXPECT_EQ(deployed, 2);
+}
+
 }  // namespace
 }  // namespace Varnok::Testing

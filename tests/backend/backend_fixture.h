@@ -10,6 +10,7 @@
 
 #include "backend/http/http_client.h"
 #include "devserver/devserver_process.h"
+#include "tests/support/development_logging.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok3 {
@@ -48,6 +49,7 @@ class BackendTest : public TestWorld {
   bool BlockerShown(Varnok3::HttpClient& c);
 
  private:
+  DevelopmentLogging developmentLogging_;  // the tests read debug lines
   std::unique_ptr<DevServer::DevServerProcess> server_;
   std::string version_;
 };

@@ -49,6 +49,11 @@ class DevServerTest : public BackendTest {
     logger->SetUserId(r.PlayerId.value_or(""));
     return Call(*client, r);
   }
+  // Opens a development SDK session for the account, as the SDK's sign-in does.
+  void SdkSignIn(const std::string& uid) {
+    json answer = json::parse(Server().Post("/sdk/login", json{{"uid", uid}, {"token", "t-" + uid}}.dump()), nullptr, false);
+    ASSERT_EQ(answer.value("errornu", ""), "0") << answer.dump();
+  }
   std::string ErrorOf(const Request& r) {
     auto answer = Send(r);
     return answer ? answer->Error.value_or("(null)") : "(no answer)";
@@ -58,6 +63,8 @@ class DevServerTest : public BackendTest {
 };
 
 TEST_F(DevServerTest, LinkingFollowsWhoOwnsTheLogin) {
+  SdkSignIn("p1");
+  SdkSignIn("p2");
   const std::string a = Login("device-a"), b = Login("device-b");
   ASSERT_FALSE(a.empty());
   ASSERT_NE(a, b);
@@ -85,6 +92,8 @@ TEST_F(DevServerTest, LinkingFollowsWhoOwnsTheLogin) {
 }
 
 TEST_F(DevServerTest, AnswersCarryTheLoginsAndAFailedCallChangesNothing) {
+  SdkSignIn("p1");
+  SdkSignIn("p9");
   const std::string a = Login("device-a");
   auto linked = Send(PlatformLink(a, "p1", false));
   ASSERT_TRUE(linked && linked->LinkResponse);
@@ -117,6 +126,31 @@ TEST_F(DevServerTest, AnswersCarryTheLoginsAndAFailedCallChangesNothing) {
   EXPECT_EQ(ErrorOf(last), "LastLogin");
 }
 
+// An SDK account is taken only once it has signed in to the SDK's services.
+TEST_F(DevServerTest, AnSdkLoginOrLinkNeedsAnOpenSdkSession) {
+  Request sdkLogin;
+  sdkLogin.LoginPlatformRequest.emplace();
+  sdkLogin.LoginPlatformRequest->Platform = "OrvoSdk";
+  sdkLogin.LoginPlatformRequest->PlatformId = "p7";
+  sdkLogin.LoginPlatformRequest->Create = true;
+  sdkLogin.GenericRequests = {"kept?"};
+  const std::string a = Login("device-a");
+  EXPECT_EQ(ErrorOf(sdkLogin), "LoginRefused");
+  EXPECT_EQ(ErrorOf(PlatformLink(a, "p7", true)), "LoginRefused");
+  EXPECT_EQ(json::parse(Server().Fetch("/dev/players/" + a))["Logins"], json::parse(R"(["Android:device-a"])"));
+  EXPECT_EQ(json::parse(Server().Fetch("/dev/players/" + a))["GenericRequests"], json::array());
+
+  // Signed in to the SDK, the same calls are taken.
+  ASSERT_NO_FATAL_FAILURE(SdkSignIn("p7"));
+  EXPECT_EQ(ErrorOf(PlatformLink(a, "p7", false)), "OK");
+  auto login = Send(sdkLogin);
+  ASSERT_TRUE(login && login->LoginResponse);
+  EXPECT_EQ(login->LoginResponse->PlayerId, a);
+  // Other platforms are not the SDK's to vouch for: their logins are taken as before.
+  sdkLogin.LoginPlatformRequest->Platform = "GameCenter";
+  EXPECT_EQ(ErrorOf(sdkLogin), "OK");
+}
+
 TEST_F(DevServerTest, NewAccountsKeepTheirLegacySaveStampedWithTheirIdAndServerTime) {
   Request login = DeviceLogin("device-l");
   login.LoginDeviceRequest->LegacyData = R"({"uid":"","un":"Ann","et":1,"tz":0})";
@@ -135,6 +169,7 @@ TEST_F(DevServerTest, NewAccountsKeepTheirLegacySaveStampedWithTheirIdAndServerT
 }
 
 TEST_F(DevServerTest, ResetCopyAndDeleteActOnTheCallersAccount) {
+  SdkSignIn("pb");
   const std::string a = Login("device-a"), b = Login("device-b");
   Request withSave = PlatformLink(b, "pb", false);
   withSave.LinkPlatformRequest->LegacyData = R"({"un":"Bea"})";

@@ -96,6 +96,9 @@ TEST_F(RuntimeModuleTest, RunawayCodeStopsAtTheBudgetAndTheMemoryCap) {
   Engine::Settings::Set("runtime.memoryMegabytes", "16");
   Engine::Settings::Set("runtime.budgetSeconds", "30");
   EXPECT_THAT(LoadError("local t = {} for i = 1, 1e9 do t[i] = {i} end"), HasSubstr("not enough memory"));
+  // A pattern search runs in C, where the budget's hook never fires.
+  EXPECT_THAT(LoadError("string.find(string.rep('a', 26), string.rep('a*', 26) .. 'b')"),
+              HasSubstr("pattern too complex"));
   Engine::Settings::Set("runtime.budgetSeconds", "0.05");
   EXPECT_THAT(LoadError("while true do end"), HasSubstr("ran past its budget"));
   // A module call is budgeted too, and the module stays usable afterwards.

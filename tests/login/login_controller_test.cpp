@@ -64,7 +64,8 @@ TEST_F(LoginControllerTest, SignsInThroughTheSdkKeepsTheLoginCacheAndSignsInAgai
                                                                           nullptr, {})),
             "4 towers, 250 gold, 20 lives");
 
-  const auto& r = *login->GetLoginResponse();
+  // A copy: the screen that holds the answer is destroyed below.
+  const auto r = *login->GetLoginResponse();
   EXPECT_EQ(r.LoginId, "OrvoSdk:tester");
   EXPECT_EQ(r.LoginType, 1);
   EXPECT_EQ(Varnok3::Logger::Instance()->GetUserId(), r.PlayerId);
@@ -141,7 +142,7 @@ TEST_F(LoginControllerTest, LoginExistingRepeatsTheCachedLoginOrTheLegacySavesPl
       {"Android:d1", std::nullopt, true, "Android:d1"},
       // No Facebook here, and no kind at all is no login: the save decides.
       {"Facebook:f1", std::nullopt, false, ""},
-      {"nocolon", R"({"spl":"OrvoSdk","sid":"s1","sal":"Sal"})", true, "OrvoSdk:s1"},
+      {"nocolon", R"({"spl":"OrvoSdk","sid":"tester","sal":"Sal"})", true, "OrvoSdk:tester"},
       {std::nullopt, R"({"spl":"PlayGames","sid":"p1","sal":""})", true, "PlayGames:p1"},
       {std::nullopt, R"({"uid":"x"})", true, "Android:" + device},
       {std::nullopt, std::nullopt, false, ""},

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "logging/register_types.h"
+#include "platform_sdk/orvo_sdk_client.h"
 #include "platform_sdk/platform.h"
 #include "platform_sdk/register_types.h"
 #include "platform_sdk/sdk_settings.h"
@@ -29,6 +30,11 @@
 namespace Varnok::Testing {
 
 using nlohmann::json;
+
+namespace {
+constexpr const char* kSdkUid = "tester";
+constexpr const char* kSdkToken = "token-1";
+}  // namespace
 
 LoginWorld::LoginWorld() {
   Engine::RegisterEngineTypes();
@@ -50,9 +56,15 @@ void LoginWorld::StartServer(std::vector<std::string> flags) {
   server = std::make_unique<DevServer::DevServerProcess>(VARNOK_DEVSERVER_PATH,
                                                          (SourceDir() / "content/backend").string(), flags);
   ASSERT_TRUE(server->Ok()) << server->Error();
+  // The SDK keeps a sign-in from an earlier server of the test. Its own
+  // services would outlive a backend restart; here the backend plays them,
+  // so the new server learns the session.
+  if (Engine::SceneObject* holder = Engine::SceneObject::Find("OrvoSdkClient"))
+    if (auto* sdk = holder->GetComponent<OrvoSdk::OrvoSdkClient>(); sdk && sdk->GetUid())
+      server->Post("/sdk/login", json{{"uid", *sdk->GetUid()}, {"token", kSdkToken}}.dump());
   Engine::Settings::Set("backend.rpcUrl", json(server->Origin()).dump());
-  Engine::Settings::Set("sdk.uid", "\"tester\"");
-  Engine::Settings::Set("sdk.token", "\"token-1\"");
+  Engine::Settings::Set("sdk.uid", json(kSdkUid).dump());
+  Engine::Settings::Set("sdk.token", json(kSdkToken).dump());
   OrvoSdk::Platform::Load(OrvoSdk::SdkSettings::FromSettings().library);
   Engine::Instantiate(*catalog->LoadPrefab("backend/http_client"));
   Engine::Instantiate(*catalog->LoadPrefab("backend/loader"));

@@ -16,6 +16,7 @@
 #include "backend/login/login_controller.h"
 #include "devserver/devserver_process.h"
 #include "engine/data/catalog.h"
+#include "tests/support/development_logging.h"
 #include "tests/support/test_world.h"
 
 namespace Varnok::Testing {
@@ -54,6 +55,7 @@ class LoginWorld : public TestWorld {
   Varnok3::LoginController* login = nullptr;
 
  private:
+  DevelopmentLogging developmentLogging_;  // the tests read debug lines
   std::string version_;
 };
 

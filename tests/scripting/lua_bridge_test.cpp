@@ -183,7 +183,7 @@ TEST_F(Adapters, ArgumentTypesAreCheckedAndNamed) {
 }
 
 TEST_F(LuaBridge, FunctionsNotBuiltYetSayWhichOne) {
-  for (const char* f : {"Camera.LookAt", "Object.AddHeroToTimelineRefs", "Object.AddTargetToTimelineRefs"})
+  for (const char* f : {"Camera.TweenAmplifyColorBlendAmount", "Object.AddHeroToTimelineRefs", "Object.AddTargetToTimelineRefs"})
     EXPECT_THAT(ErrorOf(std::string("API.") + f + "()"), HasSubstr(std::string("not available: API.") + f)) << f;
 }
 

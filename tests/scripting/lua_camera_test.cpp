@@ -13,6 +13,8 @@
 #include "engine/anim/skeleton_data.h"
 #include "engine/input/input.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/physics_raycaster.h"
 #include "scripting/lua_mouse_handler.h"
@@ -219,6 +221,61 @@ TEST_F(LibCameraTest, ScriptsDriveTheController) {
   SetGlobal("mark", mark);
   EXPECT_THAT(ErrorOf("API.Camera.SetBackground(mark)"), HasSubstr("MeshHolder"));
   EXPECT_THAT(ErrorOf("API.Camera.ChangeAmplifyColorLUT(nil)"), HasSubstr("not available: API.Camera.ChangeAmplifyColorLUT"));
+}
+
+// A 2 x 1 widget on a world canvas that lies on the ground, placed by its
+// bottom-left corner; the view at size 5 sees x 11.1..28.9 and z 9.2..20.8.
+TEST_F(LibCameraTest, LookAtScrollsTheMapUntilTheWidgetIsOnScreen) {
+  MakeController(5);
+  Engine::SceneObject* canvasObject = Engine::SceneObject::Create("Canvas");
+  canvasObject->SetActive(false);
+  canvasObject->AddComponent<Engine::RectTransform>()->SetSizeDelta({0, 0});  // its anchors meet at its position
+  auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
+  canvas->renderMode = Engine::RenderMode::WorldSpace;
+  canvas->worldCamera = camera;
+  canvasObject->GetTransform().SetEulerAngles({90, 0, 0});
+  canvasObject->SetActive(true);
+  Engine::SceneObject* widget = Engine::SceneObject::Create("Tip", &canvasObject->GetTransform());
+  auto* rect = widget->AddComponent<Engine::RectTransform>();
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+  rect->SetSizeDelta({2, 1});
+  SetGlobal("tip", widget);
+  // The widget's rectangle on screen: bottom-left, top-right.
+  auto onScreen = [&] {
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    return std::pair{Over(corners[0]), Over(corners[2])};
+  };
+
+  for (Vector3 at : {Vector3{19, 0, 14}, Vector3{28, 0, 20}, Vector3{10, 0, 8.5f}}) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<float>{at.x, at.z}));
+    canvasObject->GetTransform().SetPosition(at);
+    auto [low, high] = onScreen();
+    const Vector2 shift{low.x < 0 ? low.x : std::max(high.x - 1280, 0.0f), low.y < 0 ? low.y : std::max(high.y - 720, 0.0f)};
+    const Vector3 from = CameraPosition();
+    const Vector3 target = controller->ProjectScreenPosition(Vector2{640, 360} + shift);
+    const double duration = std::stod(Eval("return API.Camera.LookAt(tip, 20)"));
+    if (shift == Vector2{0, 0}) {
+      EXPECT_EQ(duration, 0.0);
+      EXPECT_FALSE(controller->IsMoving());
+      continue;
+    }
+    EXPECT_NEAR(duration, Engine::Vector3::Distance(from, target) / 20, 1e-4);
+    for (int i = 0; i < 120; ++i) engine().Tick(1.0 / 60.0);
+    EXPECT_FALSE(controller->IsMoving());
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 5);
+    // Fully on screen, touching the edge it stuck out of.
+    std::tie(low, high) = onScreen();
+    EXPECT_GT(low.x, -0.5f);
+    EXPECT_GT(low.y, -0.5f);
+    EXPECT_LT(high.x, 1280.5f);
+    EXPECT_LT(high.y, 720.5f);
+    EXPECT_NEAR(shift.x > 0 ? high.x : low.x, shift.x > 0 ? 1280 : 0, 0.5f);
+    EXPECT_NEAR(shift.y > 0 ? high.y : low.y, shift.y > 0 ? 720 : 0, 0.5f);
+  }
+  EXPECT_THAT(ErrorOf("API.Camera.LookAt(tip, 0)"), HasSubstr("'speed' must be positive"));
+  SetGlobal("loose", Engine::SceneObject::Create("Loose"));
+  EXPECT_THAT(ErrorOf("API.Camera.LookAt(loose, 20)"), HasSubstr("RectTransform"));
 }
 
 class LibAnimatorTest : public ScriptingWorld {};

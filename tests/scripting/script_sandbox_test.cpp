@@ -96,6 +96,13 @@ TEST_F(ScriptSandbox, TheBudgetCoversNestedCallsAndStartsAfreshWithEachOuterCall
   EXPECT_EQ(ErrorOf("spend()"), "");
 }
 
+// A pattern search runs in C, out of the hook's reach: it has a budget of its own.
+TEST_F(ScriptSandbox, APatternSearchThatBacktracksWithoutEndStops) {
+  EXPECT_THAT(ErrorOf("string.find(string.rep('a', 26), string.rep('a*', 26) .. 'b')"),
+              HasSubstr("pattern too complex"));
+  EXPECT_EQ(Eval("return (('hello world'):find('o w'))"), "5");
+}
+
 TEST_F(ScriptSandbox, PastTheMemoryCapAnAllocationFailsAndIsContained) {
   Limit(5, size_t{64} << 20);
   log.Clear();
