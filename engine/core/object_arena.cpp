@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/address_sanitizer.h"
+
 namespace Varnok::Engine {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if VARNOK_ADDRESS_SANITIZER
 constexpr bool kOwnBlocks = true;
 #else
 constexpr bool kOwnBlocks = false;

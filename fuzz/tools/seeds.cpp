@@ -2,7 +2,9 @@
 // taken from content/ (documents, the script archive) or made from it (sealed
 // payloads, the checksum list, protocol envelopes, pending-request files), and
 // an empty working corpus beside each under OUT/work/<target>.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "app/replay_file.h"
 #include "backend/protocol/messages.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/data_node.h"
 #include "engine/data/content_catalogue.h"
 #include "engine/input/input_recording.h"
 
@@ -126,6 +129,24 @@ int main(int argc, char** argv) {
   Seed("content_catalogue", "content", Engine::ContentCatalogue::Generate(kContent.string()).ToJson());
 
   for (const fs::path& f : ContentFiles(".", {".asset.json"})) Seed("data_asset", SeedName(f), Read(f));
+
+  // Navigation data: the demo level's map (regions, roads and the areas
+  // drawn from them) as a prefab, and a map given as polygons in place.
+  {
+    Engine::DataDocument level =
+        Engine::DataDocument::Parse(Read(kContent / "scenes/level_demo.scene.json"), "level_demo");
+    Engine::DataNode objects = level.Root().Get("objects");
+    for (size_t i = 0; i < objects.Size(); ++i)
+      if (objects.At(i).Get("name").IsString() && objects.At(i).Get("name").AsString() == "Map")
+        Seed("navigation_data", "level_demo_map", objects.At(i).Dump());
+    Seed("navigation_data", "meadow",
+         R"({"name": "Map", "components": [{"type": "NavigationData", "cellSize": 0.25, "areas": [)"
+         R"({"area": "Ground", "polygons": [{"polygon": {"points": [[0, 0], [20, 0], [20, 12], [0, 12]]}}]},)"
+         R"({"area": "Water", "polygons": [{"polygon": {"points": [[9, -1], [11, -1], [11, 13], [9, 13]]}},)"
+         R"({"polygon": {"points": [[2, 2], [6, 2], [6, 6], [2, 6]]},)"
+         R"( "holes": [{"points": [[3.5, 3.5], [4.5, 3.5], [4.5, 4.5], [3.5, 4.5]]}]}]},)"
+         R"({"area": "Road", "polygons": [{"polygon": {"points": [[-1, 9], [21, 9], [21, 11], [-1, 11]]}}]}]}]})");
+  }
 
   // A short session: a click, a drag, a key, a wheel turn, a resize.
   using Engine::InputEvent;

@@ -1,0 +1,14 @@
+#pragma once
+// VARNOK_ADDRESS_SANITIZER: 1 when the build runs under the address
+// sanitizer (GCC says so with __SANITIZE_ADDRESS__, clang only through
+// __has_feature), 0 otherwise.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNOK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNOK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VARNOK_ADDRESS_SANITIZER
+#define VARNOK_ADDRESS_SANITIZER 0
+#endif
