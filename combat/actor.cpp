@@ -35,7 +35,7 @@ void Actor::OnDisable() {
 
 void Actor::Start() {
   // Attaching moves a player to the front of its siblings, so walk a copy.
-  std::vector<Engine::Transform*> children = GetTransform().Children();
+  Engine::PooledVector<Engine::Transform*> children(GetTransform().Children());
   for (Engine::Transform* child : children) {
     Engine::SceneObject* obj = child->GetSceneObject();
     if (obj->GetName() != "Model") continue;

@@ -16,7 +16,7 @@ VARNOK_DEFINE_TYPE(SpawnUnits)
 using Engine::Vector2;
 using Engine::Vector3;
 
-const std::vector<Vector2>& SpawnUnits::CopiedPath(const Components::Mover& mover) const {
+const Components::WayPointList& SpawnUnits::CopiedPath(const Components::Mover& mover) const {
   return mover.GetOriginWayPoints();
 }
 
