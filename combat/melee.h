@@ -52,8 +52,8 @@ class Melee : public Engine::Behaviour {
   Unit* GetUnit() const { return unit_.Get(); }
   Unit* GetTarget() const { return target_.Get(); }
   void SetTarget(Unit* target);
-  const std::vector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
-  void SetTargetOf(std::vector<Engine::Ref<Unit>> list) { targetOf_ = std::move(list); }
+  const Engine::PooledVector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
+  void SetTargetOf(const std::vector<Engine::Ref<Unit>>& list) { targetOf_.assign(list.begin(), list.end()); }
   // Live attackers only.
   int CountTargetOf() const;
   double GetLastFindTime() const { return lastFindTime_; }
@@ -82,7 +82,7 @@ class Melee : public Engine::Behaviour {
   Utils::BuiltSearch search_;
   double lastFindTime_ = 0;
   Engine::Ref<Unit> target_;
-  std::vector<Engine::Ref<Unit>> targetOf_;
+  Engine::PooledVector<Engine::Ref<Unit>> targetOf_;
 };
 
 }  // namespace Varnok::Combat::Components

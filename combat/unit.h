@@ -160,7 +160,7 @@ class Unit : public Engine::Behaviour {
   Team team_ = Team::ALLY;  // the side the unit fights on
   float damageDealt_ = 0;
   float damageTaken_ = 0;
-  std::vector<std::unique_ptr<States::UnitState>> ownedStates_;
+  Engine::PooledVector<std::unique_ptr<States::UnitState>> ownedStates_;
   States::UnitState* state_ = nullptr;
 
   mutable Engine::Ref<Components::Actor> actor_;

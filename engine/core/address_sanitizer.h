@@ -1,7 +1,6 @@
 #pragma once
-// VARNOK_ADDRESS_SANITIZER: 1 when the build runs under the address
-// sanitizer (GCC says so with __SANITIZE_ADDRESS__, clang only through
-// __has_feature), 0 otherwise.
+// VARNOK_ADDRESS_SANITIZER is 1 in builds under the address sanitizer: GCC
+// says so with a macro, clang only through a feature test.
 #if defined(__SANITIZE_ADDRESS__)
 #define VARNOK_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
