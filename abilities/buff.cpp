@@ -23,11 +23,15 @@ namespace {
 // Entries of the units' buff maps, kept when a buff goes and reused by the
 // next one, so that buffs coming and going allocate nothing once warm.
 using BuffMap = std::map<int, Engine::Ref<Buff>>;
+constexpr size_t kMaxSpareEntries = 4096;
 std::vector<BuffMap::node_type>& SpareEntries() {
-  static std::vector<BuffMap::node_type> spare;
+  static std::vector<BuffMap::node_type> spare = [] {
+    std::vector<BuffMap::node_type> list;
+    list.reserve(kMaxSpareEntries);  // parking an entry never allocates
+    return list;
+  }();
   return spare;
 }
-constexpr size_t kMaxSpareEntries = 4096;
 
 void Register(BuffMap& map, int type, Buff* buff) {
   auto& spare = SpareEntries();

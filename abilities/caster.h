@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abilities/spell.h"
+#include "engine/core/block_pool.h"
 #include "combat/animation_param.h"
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
@@ -28,7 +29,7 @@ class Caster : public Engine::Behaviour {
   // spell cannot be cast now.
   bool CastSpell(Abilities::Spell* spell);
 
-  const std::vector<Engine::Ref<Abilities::AutoSpell>>& GetSpells() const { return spells_; }
+  const Engine::PooledVector<Engine::Ref<Abilities::AutoSpell>>& GetSpells() const { return spells_; }
   double GetLastPollTime() const { return lastPollTime_; }
 
   template <class V>
@@ -48,7 +49,7 @@ class Caster : public Engine::Behaviour {
 
   Engine::Ref<Unit> unit_;
   Engine::Tracked<double> lastPollTime_ = 0.0;
-  std::vector<Engine::Ref<Abilities::AutoSpell>> spells_;
+  Engine::PooledVector<Engine::Ref<Abilities::AutoSpell>> spells_;
   Engine::Tracked<uint64_t> spellCount_ = uint64_t{0};  // spells_.size(), for the world hash
 };
 

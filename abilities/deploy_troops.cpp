@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/navigation/navigation.h"
 #include "engine/scene/scene_object.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Abilities {
 
@@ -73,12 +74,12 @@ Vector2 DeployTroops::GetRallyPoint(int slot) const {
   if (maxCount < 2) return centre;
   // Clockwise seen from above: +x turned toward -z.
   const float theta = static_cast<float>(slot) * 360.0f / static_cast<float>(maxCount) * Engine::FloatMath::Deg2Rad;
-  return centre + Vector2(radius * std::cos(theta), -radius * std::sin(theta));
+  return centre + Vector2(radius * Engine::PortableMath::Cos(theta), -radius * Engine::PortableMath::Sin(theta));
 }
 
 Vector2 DeployTroops::GetDriftedRallyPoint(int slot) const {
   const float a = Engine::Random::Engine().Range(0.0f, 2.0f * Engine::FloatMath::PI);
-  return GetRallyPoint(slot) + Vector2(std::cos(a), std::sin(a)) * driftDistance;
+  return GetRallyPoint(slot) + Vector2(Engine::PortableMath::Cos(a), Engine::PortableMath::Sin(a)) * driftDistance;
 }
 
 void DeployTroops::SetNavMeshWayPoints(Unit& unit, Vector2 p) {

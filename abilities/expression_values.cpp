@@ -19,8 +19,13 @@ std::string_view Trim(std::string_view s) {
 }
 }  // namespace
 
+std::string ExpressionEntry::Text() const {
+  if (grouped) return fmt::format("{} on '{}', orExpressions[{}].atomExpressions[{}]", expression, object, group, index);
+  return fmt::format("{} on '{}', expressions[{}]", expression, object, index);
+}
+
 int64_t ParseEnumValue(std::string_view value, std::span<const Engine::EnumEntry> names, std::string_view what,
-                       const std::string& owner) {
+                       const ExpressionEntry& owner) {
   std::string_view v = Trim(value);
   for (const Engine::EnumEntry& e : names)
     if (e.name == v) return e.value;
@@ -35,25 +40,25 @@ int64_t ParseEnumValue(std::string_view value, std::span<const Engine::EnumEntry
     members += (members.empty() ? "" : ", ") + std::string(e.name);
     candidates.emplace_back(e.name);
   }
-  throw Engine::ContentError(fmt::format("{}: value '{}' is not a {} (expected one of {}){}", owner, value, what, members,
+  throw Engine::ContentError(fmt::format("{}: value '{}' is not a {} (expected one of {}){}", owner.Text(), value, what, members,
                                          Engine::DidYouMean(v, candidates)));
 }
 
-float ParseDecimal(std::string_view value, const std::string& owner) {
+float ParseDecimal(std::string_view value, const ExpressionEntry& owner) {
   std::string_view v = Trim(value);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   float number = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size())
-    throw Engine::ContentError(fmt::format("{}: value '{}' is not a decimal number", owner, value));
+    throw Engine::ContentError(fmt::format("{}: value '{}' is not a decimal number", owner.Text(), value));
   return number;
 }
 
-Engine::Ref<Buffs::Buff> ResolveBuff(const Engine::Ref<Engine::SceneObject>& ref, const std::string& owner) {
+Engine::Ref<Buffs::Buff> ResolveBuff(const Engine::Ref<Engine::SceneObject>& ref, const ExpressionEntry& owner) {
   Engine::SceneObject* obj = ref.Get();
   Buffs::Buff* buff = obj ? obj->GetComponent<Buffs::Buff>() : nullptr;
   if (!buff)
-    throw Engine::ContentError(fmt::format("{}: objectReference {} has no Buff component", owner,
+    throw Engine::ContentError(fmt::format("{}: objectReference {} has no Buff component", owner.Text(),
                                            obj ? "'" + obj->GetName() + "'" : std::string("(none)")));
   return buff;
 }

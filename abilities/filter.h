@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/block_pool.h"
+
 namespace Varnok::Combat::Utils {
 
 template <class T>
@@ -13,6 +15,10 @@ class Filter {
   virtual ~Filter() = default;
   virtual bool Evaluate(T* source, T* target) const = 0;
   virtual int32_t GetLayerMask(T* source) const { return -1; }
+
+  // Searches are built whenever a unit wakes: their parts live in the block pool.
+  static void* operator new(std::size_t size) { return Engine::BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { Engine::BlockPool::Free(p, size); }
 
   class And;
   class Or;

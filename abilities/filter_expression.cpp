@@ -1,6 +1,5 @@
 #include "abilities/filter_expression.h"
 
-#include <fmt/format.h>
 
 #include "abilities/buff.h"
 #include "abilities/expression_values.h"
@@ -13,7 +12,7 @@ VARNOK_DEFINE_TYPE(FilterExpression)
 
 namespace {
 
-std::unique_ptr<UnitFilter> MakeLeaf(const AtomExpression& atom, const std::string& owner) {
+std::unique_ptr<UnitFilter> MakeLeaf(const AtomExpression& atom, const ExpressionEntry& owner) {
   switch (atom.type) {
     case AtomType::TAG: return std::make_unique<TagFilter>(atom.value);
     case AtomType::TEAM: return std::make_unique<TeamFilter>(ParseEnum<Team>(atom.value, "Team", owner));
@@ -30,13 +29,13 @@ std::unique_ptr<UnitFilter> MakeLeaf(const AtomExpression& atom, const std::stri
 }  // namespace
 
 std::unique_ptr<UnitFilter> FilterExpression::Build() const {
-  std::string objectName = GetSceneObject() ? GetSceneObject()->GetName() : std::string("(none)");
+  const std::string_view objectName = GetSceneObject() ? std::string_view(GetSceneObject()->GetName()) : "(none)";
   std::unique_ptr<UnitFilter> result;
   for (size_t g = 0; g < orExpressions.size(); ++g) {
     std::unique_ptr<UnitFilter> disjunction;
     const auto& atoms = orExpressions[g].atomExpressions;
     for (size_t a = 0; a < atoms.size(); ++a) {
-      std::string owner = fmt::format("FilterExpression on '{}', orExpressions[{}].atomExpressions[{}]", objectName, g, a);
+      const ExpressionEntry owner{"FilterExpression", objectName, g, a, true};
       std::unique_ptr<UnitFilter> leaf = MakeLeaf(atoms[a], owner);
       if (!leaf) continue;
       if (atoms[a].inverse) leaf = std::make_unique<UnitFilter::Not>(std::move(leaf));

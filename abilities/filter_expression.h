@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abilities/unit_filters.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -37,7 +38,7 @@ struct AtomExpression {
 };
 
 struct OrExpression {
-  std::vector<AtomExpression> atomExpressions;
+  Engine::PooledVector<AtomExpression> atomExpressions;
   template <class V>
   void Fields(V& v) {
     v("atomExpressions", atomExpressions);
@@ -47,7 +48,7 @@ struct OrExpression {
 class FilterExpression : public Engine::Component {
   VARNOK_OBJECT(FilterExpression, Engine::Component)
  public:
-  std::vector<OrExpression> orExpressions;
+  Engine::PooledVector<OrExpression> orExpressions;
 
   // The tree, leaning left: atoms a, b, c give Or(Or(a, b), c), groups p, q
   // give And(p, q). Null when there are no usable atoms (accept every unit).

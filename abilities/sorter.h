@@ -3,6 +3,7 @@
 // or a tie; inverse swaps the first two; a tie goes to next.
 #include <memory>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 
 namespace Varnok::Combat {
@@ -19,6 +20,10 @@ class Sorter {
   virtual int Compare(T* a, T* b) const { return next ? next->Compare(a, b) : 0; }
   // Called on the head of the chain before each search that uses it.
   virtual void Reset(Unit* source, Engine::Vector3 pos) {}
+
+  // Searches are built whenever a unit wakes: their parts live in the block pool.
+  static void* operator new(std::size_t size) { return Engine::BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { Engine::BlockPool::Free(p, size); }
 
   bool inverse = false;
   std::unique_ptr<Sorter<T>> next;

@@ -1,6 +1,5 @@
 #include "abilities/sorter_expression.h"
 
-#include <fmt/format.h>
 
 #include "abilities/buff.h"
 #include "abilities/expression_values.h"
@@ -13,7 +12,7 @@ VARNOK_DEFINE_TYPE(SorterExpression)
 
 namespace {
 
-std::unique_ptr<UnitSorter> MakeSorter(const Expression& e, const std::string& owner) {
+std::unique_ptr<UnitSorter> MakeSorter(const Expression& e, const ExpressionEntry& owner) {
   switch (e.type) {
     case SortType::DISTANCE: return std::make_unique<DistanceSorter>();
     case SortType::SPEED: return std::make_unique<SpeedSorter>();
@@ -34,11 +33,11 @@ std::unique_ptr<UnitSorter> MakeSorter(const Expression& e, const std::string& o
 }  // namespace
 
 std::unique_ptr<UnitSorter> SorterExpression::Build() const {
-  std::string objectName = GetSceneObject() ? GetSceneObject()->GetName() : std::string("(none)");
+  const std::string_view objectName = GetSceneObject() ? std::string_view(GetSceneObject()->GetName()) : "(none)";
   std::unique_ptr<UnitSorter> head;
   UnitSorter* tail = nullptr;
   for (size_t i = 0; i < expressions.size(); ++i) {
-    std::string owner = fmt::format("SorterExpression on '{}', expressions[{}]", objectName, i);
+    const ExpressionEntry owner{"SorterExpression", objectName, 0, i, false};
     std::unique_ptr<UnitSorter> s = MakeSorter(expressions[i], owner);
     if (!s) continue;
     s->inverse = expressions[i].inverse;

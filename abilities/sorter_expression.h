@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abilities/unit_sorters.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -53,7 +54,7 @@ struct Expression {
 class SorterExpression : public Engine::Component {
   VARNOK_OBJECT(SorterExpression, Engine::Component)
  public:
-  std::vector<Expression> expressions;
+  Engine::PooledVector<Expression> expressions;
 
   // The head of the chain in list order; null for an empty list.
   std::unique_ptr<UnitSorter> Build() const;

@@ -40,6 +40,7 @@ int RunSim(const Args& args) {
   options.warmUp = args.GetDouble("--warm-up", 2.0);
   options.inputFile = args.Get("--input");
   const bool json = args.GetFlag("--json");
+  options.machineFigures = !args.GetFlag("--no-timing");
   const std::string recordPath = args.Get("--record");
   long long hashEvery = args.GetInt("--hash-every", 0);
   if (hashEvery < 0) throw UsageError{"--hash-every must not be negative"};
@@ -144,6 +145,8 @@ Command sim{{"sim",
                      "too, when run with LD_PRELOAD=libvarnok_heapcount.so from the benchmarks)",
                      "2"),
               Flag("--json", "print the summary as one JSON object"),
+              Flag("--no-timing", "leave out the figures of the machine (wall and processor time, speed ratio, peak "
+                                  "memory, heap counts): two runs of a seed then print the same bytes"),
               Flag("--strict", "exit 1 after any contained failure (script error, caught exception, error-log line), "
                                "or when a scripted level never publishes its result"),
               Flag("--verbose", "print debug and info log lines, and each contained failure, too")},

@@ -27,12 +27,13 @@ bool IsMachineFigure(const std::string& key) {
 }
 
 void AddRunFigures(SimReport& report, const std::string& scene, long long seed, const Engine::Engine& engine,
-                   double wall) {
+                   double wall, bool machineFigures) {
   report.Add("scene", scene);
   report.Add("seed", seed);
   report.Add("physics steps", static_cast<long long>(Engine::Time::PhysicsStepCount()));
   report.Add("live objects", static_cast<long long>(engine.SceneObjectCount()));
   report.Add("simulated seconds", Engine::Time::GameTime());
+  if (!machineFigures) return;
   report.Add("wall seconds", wall);
   report.Add("speed ratio", wall > 0 ? Engine::Time::GameTime() / wall : 0.0);
   report.Add("peak memory MB", static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0));
@@ -114,23 +115,25 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks) {
   double wall = std::chrono::duration<double>(last.wall - wallStart).count();
 
   SimReport report;
-  AddRunFigures(report, options.scene, options.seed, engine, wall);
+  AddRunFigures(report, options.scene, options.seed, engine, wall, options.machineFigures);
   if (warm && last.steps > warm->steps) {
     SimReport& w = report.Section("after warm-up");
     const double simulated = last.gameTime - warm->gameTime;
-    const double wallWarm = std::chrono::duration<double>(last.wall - warm->wall).count();
     const auto steps = static_cast<long long>(last.steps - warm->steps);
     w.Add("from second", warm->gameTime);
     w.Add("physics steps", steps);
-    w.Add("wall seconds", wallWarm);
-    w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
-    const double cpu = last.cpu - warm->cpu;
-    w.Add("processor seconds", cpu);
-    w.Add("processor ms per simulated second", simulated > 0 ? cpu * 1000.0 / simulated : 0.0);
-    if (warm->allocations && last.allocations) {
-      const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
-      w.Add("heap allocations", allocations);
-      w.Add("heap allocations per step", static_cast<double>(allocations) / static_cast<double>(steps));
+    if (options.machineFigures) {
+      const double wallWarm = std::chrono::duration<double>(last.wall - warm->wall).count();
+      w.Add("wall seconds", wallWarm);
+      w.Add("wall ms per simulated second", simulated > 0 ? wallWarm * 1000.0 / simulated : 0.0);
+      const double cpu = last.cpu - warm->cpu;
+      w.Add("processor seconds", cpu);
+      w.Add("processor ms per simulated second", simulated > 0 ? cpu * 1000.0 / simulated : 0.0);
+      if (warm->allocations && last.allocations) {
+        const auto allocations = static_cast<long long>(*last.allocations - *warm->allocations);
+        w.Add("heap allocations", allocations);
+        w.Add("heap allocations per step", static_cast<double>(allocations) / static_cast<double>(steps));
+      }
     }
   }
   if (hooks.report) hooks.report(report);

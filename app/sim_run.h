@@ -25,6 +25,9 @@ struct SimOptions {
   std::string inputFile;  // an input recording replayed into the run; empty: none
   std::string inputRecording;  // the same, as text (replays carry it inside)
   std::string command = "sim";  // which command runs it, for what it says
+  // Wall and processor time, speed, memory and heap counts; without them two
+  // runs of a seed print the same bytes.
+  bool machineFigures = true;
 };
 
 // Hooks of a run; each may be empty.
@@ -46,8 +49,9 @@ SimReport RunSimulation(const SimOptions& options, const SimHooks& hooks = {});
 bool IsMachineFigure(const std::string& key);
 
 // The figures every run reports first: scene, seed, physics steps, live
-// objects, simulated and wall seconds, speed ratio and peak memory.
+// objects, simulated seconds, and (with machineFigures) wall seconds, speed
+// ratio and peak memory.
 void AddRunFigures(SimReport& report, const std::string& scene, long long seed, const Engine::Engine& engine,
-                   double wallSeconds);
+                   double wallSeconds, bool machineFigures = true);
 
 }  // namespace Varnok::App

@@ -1,13 +1,16 @@
 // Engine loop costs: FixedUpdate dispatch, Ref liveness checks, heap
 // allocations per physics step, Instantiate of a 20-object prefab, and
-// event subscriptions in steady state (target: 0 allocations).
+// event subscriptions in steady state (target: 0 allocations), and the
+// portable trigonometry against the platform's.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
 #include "engine/register_types.h"
@@ -142,5 +145,23 @@ void BM_EventSubscriptionsInSteadyState(benchmark::State& state) {
 BENCHMARK(BM_EventSubscriptionsInSteadyState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A sine, a cosine and an atan2 of float angles, as a trajectory takes them.
+template <bool kPortable>
+void BM_Trigonometry(benchmark::State& state) {
+  float angle = 0.1f, sum = 0.0f;
+  for (auto _ : state) {
+    if constexpr (kPortable) {
+      sum += PortableMath::Sin(angle) + PortableMath::Cos(angle) + PortableMath::Atan2(angle, 1.5f);
+    } else {
+      sum += std::sin(angle) + std::cos(angle) + std::atan2(angle, 1.5f);
+    }
+    angle += 0.37f;
+    if (angle > 100.0f) angle -= 100.0f;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Trigonometry<true>)->Name("BM_Trigonometry/portable");
+BENCHMARK(BM_Trigonometry<false>)->Name("BM_Trigonometry/platform");
 
 BENCHMARK_MAIN();

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     Engine::SceneObject* u = Engine::Instantiate(*templates[(i / 2) % 2]);
     u->GetComponent<Combat::Unit>()->SetTeam(Combat::Team::NEUTRAL);
     auto* mover = u->GetComponent<Combat::Components::Mover>();
-    mover->wayPoints = *lanes.back();
+    mover->wayPoints.assign(lanes.back()->begin(), lanes.back()->end());
     // Spread along the road.
     mover->nextWayPoint = (i * 7) % static_cast<int>(mover->wayPoints.size());
     const Vector2 p = mover->wayPoints[static_cast<size_t>(mover->nextWayPoint)];

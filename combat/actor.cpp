@@ -9,6 +9,7 @@
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
 #include "engine/anim/animation_player.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Components {
 
@@ -35,7 +36,7 @@ void Actor::OnDisable() {
 
 void Actor::Start() {
   // Attaching moves a player to the front of its siblings, so walk a copy.
-  std::vector<Engine::Transform*> children = GetTransform().Children();
+  Engine::PooledVector<Engine::Transform*> children(GetTransform().Children());
   for (Engine::Transform* child : children) {
     Engine::SceneObject* obj = child->GetSceneObject();
     if (obj->GetName() != "Model") continue;
@@ -131,7 +132,7 @@ void Actor::LookAt(Vector3 pos) {
     if (animationPlayers_.size() > 1) {
       float length = d.Magnitude();
       float angle = 0.0f;
-      if (length >= 1e-15f) angle = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::FloatMath::Rad2Deg;
+      if (length >= 1e-15f) angle = Engine::PortableMath::Acos(std::clamp(d.z / length, -1.0f, 1.0f)) * Engine::FloatMath::Rad2Deg;
       index = static_cast<size_t>(std::floor(angle / 180.1f * static_cast<float>(animationPlayers_.size())));
       index = std::min(index, animationPlayers_.size() - 1);
     }

@@ -42,7 +42,7 @@ class Actor : public Engine::Behaviour {
   bool IsFlipped() const { return flipped_; }
   float GetTilt() const { return tilt_; }
   Engine::AnimationPlayer* GetAnimationPlayer() const { return animationPlayer_.Get(); }
-  const std::vector<Engine::Ref<Engine::AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
+  const Engine::PooledVector<Engine::Ref<Engine::AnimationPlayer>>& GetAnimationPlayers() const { return animationPlayers_; }
   float GetCurrentPlayTime() const { return currentPlayTime_; }
   bool HasCallback() const { return static_cast<bool>(eventCallback_); }
   // Drops the callback if it is this one: its owner is going away.
@@ -81,7 +81,7 @@ class Actor : public Engine::Behaviour {
   Engine::Tracked<bool> requestedLoop_ = false;
   Engine::Tracked<float> currentPlayTime_ = 0.0f;
   Engine::Tracked<bool> strikeTriggered_ = false;
-  std::vector<Engine::Ref<Engine::AnimationPlayer>> animationPlayers_;
+  Engine::PooledVector<Engine::Ref<Engine::AnimationPlayer>> animationPlayers_;
   Engine::Tracked<bool> isBlocking_ = false;
   bool subscribed_ = false;
 };

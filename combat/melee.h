@@ -52,9 +52,9 @@ class Melee : public Engine::Behaviour {
   Unit* GetUnit() const { return unit_.Get(); }
   Unit* GetTarget() const { return target_.Get(); }
   void SetTarget(Unit* target);
-  const std::vector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
-  void SetTargetOf(std::vector<Engine::Ref<Unit>> list) {
-    targetOf_ = std::move(list);
+  const Engine::PooledVector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
+  void SetTargetOf(const std::vector<Engine::Ref<Unit>>& list) {
+    targetOf_.assign(list.begin(), list.end());
     TargetOfChanged();
   }
   // Live attackers only.
@@ -85,7 +85,7 @@ class Melee : public Engine::Behaviour {
   Utils::BuiltSearch search_;
   Engine::Tracked<double> lastFindTime_ = 0.0;
   Engine::TrackedRef<Unit> target_;
-  std::vector<Engine::Ref<Unit>> targetOf_;
+  Engine::PooledVector<Engine::Ref<Unit>> targetOf_;
   Engine::Tracked<uint64_t> targetOfWord_ = uint64_t{0};  // targetOf_ for the world hash
   void TargetOfChanged() { targetOfWord_ = Engine::HashWordOfList(targetOf_); }
 };

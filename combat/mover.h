@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/team.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -21,6 +22,10 @@ class Unit;
 
 namespace Varnok::Combat::Components {
 
+// A path of ground points. Units take paths as they spawn: the points live
+// in the block pool.
+using WayPointList = Engine::PooledVector<Engine::Vector2>;
+
 class Mover : public Engine::Behaviour {
   VARNOK_OBJECT(Mover, Engine::Behaviour)
  public:
@@ -31,7 +36,7 @@ class Mover : public Engine::Behaviour {
   // ---- serialised (the path, index, target and offset also change at run time) ----
   std::string moveAnimation;  // empty: "walk"
   PlaneType plane = PlaneType::GROUND;
-  Engine::TrackedList<Engine::Vector2> wayPoints;  // (world x, world z), in walking order
+  Engine::TrackedList<Engine::Vector2, Engine::PoolAllocator<Engine::Vector2>> wayPoints;  // (world x, world z), in walking order
   Engine::Tracked<int> nextWayPoint = 0;
   Engine::Tracked<bool> inverse = false;  // walk the path backwards
   // When set, followed instead of the path; the unit's own node means "stand still".
@@ -49,7 +54,7 @@ class Mover : public Engine::Behaviour {
   bool IsPositionNear(Engine::Vector3 pos) const;
   void StoreWayPoints();
   void RestoreWayPoints();
-  const std::vector<Engine::Vector2>& GetOriginWayPoints() const {
+  const WayPointList& GetOriginWayPoints() const {
     return isUsingOriginWayPoints_ ? originWayPoints_ : wayPoints.Get();
   }
   int GetOriginNextWayPoint() const { return isUsingOriginWayPoints_ ? originNextWayPoint_.Get() : nextWayPoint.Get(); }
@@ -103,7 +108,7 @@ class Mover : public Engine::Behaviour {
   Engine::Tracked<bool> isMoving_ = false;
   Engine::Tracked<bool> isFinished_ = false;
   Engine::Tracked<bool> isUsingOriginWayPoints_ = false;
-  std::vector<Engine::Vector2> originWayPoints_;
+  WayPointList originWayPoints_;
   Engine::Tracked<int> originNextWayPoint_ = 0;
   Engine::Tracked<double> lastTrackTime_ = 0.0;
 };

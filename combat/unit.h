@@ -164,7 +164,7 @@ class Unit : public Engine::Behaviour {
   Engine::Tracked<float> damageTaken_ = 0.0f;
   Engine::Tracked<States::StateType> stateType_ = States::StateType::NONE;  // state_'s, for the world hash
   Engine::Tracked<uint64_t> buffsWord_ = uint64_t{0};                       // buffs, for the world hash
-  std::vector<std::unique_ptr<States::UnitState>> ownedStates_;
+  Engine::PooledVector<std::unique_ptr<States::UnitState>> ownedStates_;
   States::UnitState* state_ = nullptr;
 
   mutable Engine::Ref<Components::Actor> actor_;

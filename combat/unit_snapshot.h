@@ -13,11 +13,12 @@ class Unit;
 
 class UnitSnapshot {
  public:
-  explicit UnitSnapshot(const std::vector<Engine::Ref<Unit>>& list) : size_(list.size()) {
+  template <class List>
+  explicit UnitSnapshot(const List& list) : size_(list.size()) {
     if (size_ <= small_.size()) {
       for (size_t i = 0; i < size_; ++i) small_[i] = list[i];
     } else {
-      large_ = list;
+      large_.assign(list.begin(), list.end());
     }
   }
   size_t size() const { return size_; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/effect_kind.h"
+#include "engine/core/block_pool.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -12,7 +13,7 @@ template <class E>
 class GroupEffect : public KindEffect<GroupEffect<E>, E> {
   VARNOK_OBJECT(GroupEffect, E)
  public:
-  std::vector<Engine::Ref<E>> effects;
+  Engine::PooledVector<Engine::Ref<E>> effects;
 
   void Fire(Unit* source, typename EffectKind<E>::Aim aim);
 

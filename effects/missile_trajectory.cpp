@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Trajectories {
 
@@ -22,10 +23,10 @@ bool MissileTrajectory::GetTangentPoint(float dx, float dy, bool ccw, float& ang
     offset = {};
     return false;
   }
-  float alpha = std::asin(r / d);
-  float beta = std::atan2(dy, dx);
+  float alpha = Engine::PortableMath::Asin(r / d);
+  float beta = Engine::PortableMath::Atan2(dy, dx);
   angle = ccw ? -(alpha + beta) : alpha - beta + Engine::FloatMath::PI;
-  offset = {r * std::sin(angle), r * std::cos(angle), 0.0f};
+  offset = {r * Engine::PortableMath::Sin(angle), r * Engine::PortableMath::Cos(angle), 0.0f};
   return true;
 }
 
@@ -73,7 +74,7 @@ void MissileTrajectory::Step(float dt) {
   if (stage == Stage::Arc) {
     Vector3 old = GetPosition();
     float theta = angleOut - angleSpeed * remainingTime;
-    Vector3 p = {circleCenter.x + r * std::sin(theta), circleCenter.y + r * std::cos(theta) * kSqrt2, circleCenter.z};
+    Vector3 p = {circleCenter.x + r * Engine::PortableMath::Sin(theta), circleCenter.y + r * Engine::PortableMath::Cos(theta) * kSqrt2, circleCenter.z};
     SetPosition(p);
     velocity = p - old;
   } else {

@@ -8,6 +8,7 @@
 #include "combat/unit.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Trajectories {
 
@@ -36,7 +37,7 @@ void OrbitalTrajectory::OnActivate() {
   radius = std::sqrt(dx * dx + dz * dz);
   // The turn about the up axis that takes +x toward the target (a positive
   // turn takes +x toward -z), then half a turn more.
-  float yaw = radius > 1e-5f ? std::atan2(-dz, dx) * FloatMath::Rad2Deg : 0.0f;
+  float yaw = radius > 1e-5f ? Engine::PortableMath::Atan2(-dz, dx) * FloatMath::Rad2Deg : 0.0f;
   if (yaw < 0.0f) yaw += 360.0f;
   angle = yaw + 180.0f;
   if (lockRotation) FaceCamera(Quaternion::AngleAxis(angle, Vector3::Up()) * Vector3(0, 0, -1));

@@ -6,6 +6,7 @@
 #include "combat/unit.h"
 #include "engine/core/type_impl.h"
 #include "engine/scene/scene_object.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Trajectories {
 
@@ -36,10 +37,10 @@ bool ParabolicTrajectory::Solve(Vector3 from, Vector3 to, Vector3& outVelocity, 
   float c = a * a * g;
   float disc = b * b - c * (c + 2.0f * d.y * v * v);
   if (!(disc >= 0.0f)) return false;
-  float theta = std::atan((bigAngle ? b + std::sqrt(disc) : b - std::sqrt(disc)) / c);
-  float t = a / (v * std::cos(theta));
+  float theta = Engine::PortableMath::Atan((bigAngle ? b + std::sqrt(disc) : b - std::sqrt(disc)) / c);
+  float t = a / (v * Engine::PortableMath::Cos(theta));
   if (!(t > 0.0f) || !std::isfinite(t)) return false;
-  outVelocity = {d.x / t, v * std::sin(theta), d.z / t};
+  outVelocity = {d.x / t, v * Engine::PortableMath::Sin(theta), d.z / t};
   outTime = t;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/scene/scene_object.h"
 #include "util/transform_lookup.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -16,7 +17,7 @@ VARNOK_DEFINE_TYPE(SpawnUnits)
 using Engine::Vector2;
 using Engine::Vector3;
 
-const std::vector<Vector2>& SpawnUnits::CopiedPath(const Components::Mover& mover) const {
+const Components::WayPointList& SpawnUnits::CopiedPath(const Components::Mover& mover) const {
   return mover.GetOriginWayPoints();
 }
 
@@ -77,7 +78,7 @@ void SpawnUnits::Create(Unit* source, Vector3 target) {
     Vector3 p = target;
     if (count >= 2) {
       float theta = static_cast<float>(i) * 360.0f / static_cast<float>(count) * Engine::FloatMath::Deg2Rad;
-      p = target + Vector3(std::cos(theta), 0.0f, -std::sin(theta)) * radius;
+      p = target + Vector3(Engine::PortableMath::Cos(theta), 0.0f, -Engine::PortableMath::Sin(theta)) * radius;
     }
     Unit* spawned = NewUnit(p);
     if (!spawned) return;

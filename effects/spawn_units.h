@@ -7,9 +7,12 @@
 #include <string>
 
 #include "effects/location_effect.h"
+#include "engine/core/block_pool.h"
+#include "engine/core/math.h"
 
 namespace Varnok::Combat::Components {
 class Mover;
+using WayPointList = Engine::PooledVector<Engine::Vector2>;  // as in combat/mover.h
 }
 
 namespace Varnok::Combat::Effects {
@@ -49,7 +52,7 @@ class SpawnUnits : public LocationEffect {
  protected:
   // The path a summon copies from a mover: its original one (the path before
   // any detour) here, the current one for SpawnUnitsOnce.
-  virtual const std::vector<Engine::Vector2>& CopiedPath(const Components::Mover& mover) const;
+  virtual const Components::WayPointList& CopiedPath(const Components::Mover& mover) const;
   virtual int CopiedNextWayPoint(const Components::Mover& mover) const;
 
   // An inactive copy of the template at p, at the root of the active scene.

@@ -14,7 +14,7 @@ Abilities::EventTrigger* SpawnUnitsOnce::TriggerOf(Unit* source) {
   return source ? source->GetSceneObject()->GetComponentInChildren<Abilities::EventTrigger>() : nullptr;
 }
 
-const std::vector<Engine::Vector2>& SpawnUnitsOnce::CopiedPath(const Components::Mover& mover) const {
+const Components::WayPointList& SpawnUnitsOnce::CopiedPath(const Components::Mover& mover) const {
   return mover.wayPoints;
 }
 

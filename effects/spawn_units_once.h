@@ -23,7 +23,7 @@ class SpawnUnitsOnce : public SpawnUnits {
   }
 
  protected:
-  const std::vector<Engine::Vector2>& CopiedPath(const Components::Mover& mover) const override;
+  const Components::WayPointList& CopiedPath(const Components::Mover& mover) const override;
   int CopiedNextWayPoint(const Components::Mover& mover) const override;
 
  private:

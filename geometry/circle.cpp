@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Geometry {
 
@@ -14,7 +15,7 @@ std::optional<Points> Circle::Draw(float interval, float startAngle, float stopA
                                 std::to_string(radius_));
   Points out;
   for (float a = startAngle; a < stopAngle; a += step) {
-    out.push_back(center_ + Engine::Vector2(std::cos(a), std::sin(a)) * radius_);
+    out.push_back(center_ + Engine::Vector2(Engine::PortableMath::Cos(a), Engine::PortableMath::Sin(a)) * radius_);
     if (a + step == a) break;  // the step no longer moves the angle
   }
   return out;

@@ -6,6 +6,7 @@
 
 #include "geometry/clipping.h"
 #include "geometry/utils.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Geometry {
 
@@ -129,7 +130,7 @@ Points Graph::ExpandVertex(int i, float interval) {
   std::sort(angles.begin(), angles.end());
   Points disc;
   disc.reserve(angles.size());
-  for (float a : angles) disc.push_back(p + Vector2(std::cos(a), std::sin(a)) * w);
+  for (float a : angles) disc.push_back(p + Vector2(Engine::PortableMath::Cos(a), Engine::PortableMath::Sin(a)) * w);
   return disc;
 }
 

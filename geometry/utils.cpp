@@ -4,13 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Geometry::Utils {
 
 float Angle(Vector2 a, Vector2 b) {
   float mags = a.Magnitude() * b.Magnitude();
   float theta = 0.0f;
-  if (!(mags < 1e-15f)) theta = std::acos(std::clamp(Vector2::Dot(a, b) / mags, -1.0f, 1.0f)) * 57.29578f;
+  if (!(mags < 1e-15f)) theta = Engine::PortableMath::Acos(std::clamp(Vector2::Dot(a, b) / mags, -1.0f, 1.0f)) * 57.29578f;
   return Cross(a, b) > 0.0f ? theta : 360.0f - theta;
 }
 

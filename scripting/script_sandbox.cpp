@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/lua/lua_patterns.h"
+#include "scripting/lua_portable_math.h"
 
 namespace Varnok::Lua {
 
@@ -84,6 +85,7 @@ void OpenScriptLibraries(lua_State* L) {
   RemoveGlobal(L, "io");
   // The budget's hook never fires inside a C pattern search: ours has its own.
   Engine::OpenBoundedPatterns(L);
+  OpenPortableMath(L);
 }
 
 }  // namespace Varnok::Lua

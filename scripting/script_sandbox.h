@@ -12,7 +12,8 @@ namespace Varnok::Lua {
 //   dofile and loadfile are gone and load/loadstring compile text only
 //   (precompiled bytecode is refused: it can break the interpreter), and
 //   string.find/match/gmatch/gsub are ours, with a step budget (the
-//   instruction hook cannot stop a search that runs in C);
+//   instruction hook cannot stop a search that runs in C), and math's
+//   trigonometry is the portable one (scripting/lua_portable_math.h);
 // - os with time, date, clock and difftime only;
 // - debug with traceback only;
 // - jit with its version facts only (the compiler is off, see ScriptLimits);

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "util/object_utils.h"
@@ -12,9 +13,13 @@ namespace Varnok {
 
 namespace {
 
-// Template instance id -> parked copies, last parked on top.
-std::map<int32_t, std::vector<Engine::Ref<Engine::Object>>>& FreeList() {
-  static std::map<int32_t, std::vector<Engine::Ref<Engine::Object>>> freeList;
+// Template instance id -> parked copies, last parked on top. In the block
+// pool: parking a copy allocates nothing once the pool has grown.
+using ParkedCopies = Engine::PooledVector<Engine::Ref<Engine::Object>>;
+using FreeListMap = std::map<int32_t, ParkedCopies, std::less<int32_t>,
+                             Engine::PoolAllocator<std::pair<const int32_t, ParkedCopies>>>;
+FreeListMap& FreeList() {
+  static FreeListMap freeList;
   return freeList;
 }
 

@@ -14,6 +14,8 @@ class MeleeFindRelay {
   ~MeleeFindRelay() { Stop(); }
   MeleeFindRelay(const MeleeFindRelay&) = delete;
   MeleeFindRelay& operator=(const MeleeFindRelay&) = delete;
+  static void* operator new(std::size_t size) { return Engine::BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { Engine::BlockPool::Free(p, size); }
 
   // Subscribes to the unit's Melee (if it has one and is not subscribed yet).
   void Listen();

@@ -44,11 +44,17 @@ StateType UnitState::HandleMoveFinished() {
   return StateType::NONE;
 }
 
-bool UnitState::AddTransition(StateType t, UnitState* s) { return transitions_.emplace(t, s).second; }
+bool UnitState::AddTransition(StateType t, UnitState* s) {
+  const auto i = static_cast<size_t>(t);
+  if (i >= kTypes || (added_ & (1u << i))) return false;
+  added_ |= 1u << i;
+  transitions_[i] = s;
+  return true;
+}
 
 UnitState* UnitState::GetTransition(StateType t) const {
-  auto it = transitions_.find(t);
-  return it == transitions_.end() ? nullptr : it->second;
+  const auto i = static_cast<size_t>(t);
+  return i < kTypes ? transitions_[i] : nullptr;
 }
 
 }  // namespace Varnok::Combat::States

@@ -2,7 +2,10 @@
 // UnitState: one state of a unit's state machine. Handlers return the type
 // to switch to (NONE to stay); the unit makes the transition. A message a
 // state does not handle is written to the error log and ignored.
-#include <map>
+#include <array>
+#include <cstddef>
+
+#include "engine/core/block_pool.h"
 
 #include "combat/states/state_type.h"
 
@@ -18,6 +21,9 @@ class UnitState {
   virtual ~UnitState() = default;
   UnitState(const UnitState&) = delete;
   UnitState& operator=(const UnitState&) = delete;
+  // Every unit builds its states when it is made: they live in the block pool.
+  static void* operator new(std::size_t size) { return Engine::BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { Engine::BlockPool::Free(p, size); }
 
   StateType GetType() const { return type_; }
   Unit* GetUnit() const { return unit; }
@@ -46,7 +52,9 @@ class UnitState {
 
  private:
   StateType type_;
-  std::map<StateType, UnitState*> transitions_;
+  static constexpr size_t kTypes = static_cast<size_t>(StateType::DEAD) + 1;
+  std::array<UnitState*, kTypes> transitions_{};
+  unsigned added_ = 0;  // bit per type given a transition
 };
 
 }  // namespace Varnok::Combat::States

@@ -4,6 +4,8 @@
 // done (b + c).
 #include <cmath>
 
+#include "engine/core/portable_math.h"
+
 namespace Varnok::Engine::Easing {
 
 using Function = float (*)(float t, float b, float c, float d);
@@ -12,16 +14,16 @@ inline float Linear(float t, float b, float c, float d) { return d > 0.0f ? c * 
 
 inline float ExpoEaseOut(float t, float b, float c, float d) {
   if (!(d > 0.0f) || t >= d) return b + c;
-  return c * (-std::exp2(-10.0f * t / d) + 1.0f) + b;
+  return c * (-PortableMath::Exp2(-10.0f * t / d) + 1.0f) + b;
 }
 
 inline float ExpoEaseInOut(float t, float b, float c, float d) {
   if (!(d > 0.0f) || t >= d) return b + c;
   if (t <= 0.0f) return b;
   t /= d / 2.0f;
-  if (t < 1.0f) return c / 2.0f * std::exp2(10.0f * (t - 1.0f)) + b;
+  if (t < 1.0f) return c / 2.0f * PortableMath::Exp2(10.0f * (t - 1.0f)) + b;
   t -= 1.0f;
-  return c / 2.0f * (-std::exp2(-10.0f * t) + 2.0f) + b;
+  return c / 2.0f * (-PortableMath::Exp2(-10.0f * t) + 2.0f) + b;
 }
 
 }  // namespace Varnok::Engine::Easing

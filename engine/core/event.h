@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace Varnok::Engine {
 
 template <class... Args>
@@ -33,7 +35,7 @@ class Delegate {
   static Delegate Keyed(const void* owner, uintptr_t key, F&& f) {
     Delegate d;
     d.target_ = const_cast<void*>(owner);
-    d.closure_ = std::make_shared<Closure<std::decay_t<F>>>(std::forward<F>(f));
+    d.closure_ = MakeClosure(std::forward<F>(f));
     d.thunk_ = &ClosureThunk<std::decay_t<F>>;
     std::memcpy(d.method_, &key, sizeof(key));
     d.keyed_ = true;
@@ -43,7 +45,7 @@ class Delegate {
   template <class F>
   static Delegate Lambda(F&& f) {
     Delegate d;
-    d.closure_ = std::make_shared<Closure<std::decay_t<F>>>(std::forward<F>(f));
+    d.closure_ = MakeClosure(std::forward<F>(f));
     d.thunk_ = &ClosureThunk<std::decay_t<F>>;
     d.target_ = d.closure_.get();
     return d;
@@ -69,6 +71,13 @@ class Delegate {
     explicit Closure(F f) : fn(std::move(f)) {}
     F fn;
   };
+  // Closures live in the block pool: subscribing a script handler allocates
+  // nothing once the pool has grown.
+  template <class F>
+  static std::shared_ptr<Closure<std::decay_t<F>>> MakeClosure(F&& f) {
+    return std::allocate_shared<Closure<std::decay_t<F>>>(PoolAllocator<Closure<std::decay_t<F>>>{},
+                                                         std::forward<F>(f));
+  }
 
   template <class C>
   static void MemberThunk(const Delegate& d, Args... args) {
@@ -173,8 +182,11 @@ class Event {
     bool removedDuringRaise = false;
     uint64_t version = 0;
     size_t live = 0;
-    std::vector<Entry> items;
+    PooledVector<Entry> items;
     List* nextSpare = nullptr;
+
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) { BlockPool::Free(p, size); }
   };
   // Lists of events that are gone, by thread (events live on the engine's).
   static inline thread_local List* spare_ = nullptr;

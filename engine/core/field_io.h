@@ -2,6 +2,7 @@
 // The three walks over a field list: loading from content, cloning with
 // reference remapping, and dumping. Included by sources that define types
 // (through type_impl.h) and by the content loader; never by headers.
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <span>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/data_node.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/error.h"
@@ -87,12 +89,27 @@ class LoadContext {
   std::vector<PendingRef> pending_;
 };
 
+// The originals of a copied tree and their copies. An original is a lookup
+// key for identity only, while both trees live. The table is a sorted list
+// in the block pool: a copy allocates nothing for it once the pool has grown.
 class CloneContext {
  public:
-  void Map(const Object* original, Object* copy) { map_[original] = copy; }
+  void Map(const Object* original, Object* copy) {
+    map_.push_back({original, copy, map_.size()});
+    sorted_ = false;
+  }
   Object* Find(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+    if (!sorted_) {
+      std::sort(map_.begin(), map_.end(), [](const Entry& a, const Entry& b) {
+        return a.original != b.original ? a.original < b.original : a.order < b.order;
+      });
+      sorted_ = true;
+    }
+    // A later entry for the same original wins, as a map assignment would.
+    auto it = std::upper_bound(map_.begin(), map_.end(), original,
+                               [](const Object* o, const Entry& e) { return o < e.original; });
+    if (it == map_.begin() || (it - 1)->original != original) return nullptr;
+    return (it - 1)->copy;
   }
   // A reference into the copied tree points at the copy; any other is kept.
   template <class T>
@@ -109,7 +126,13 @@ class CloneContext {
   }
 
  private:
-  std::map<const Object*, Object*> map_;
+  struct Entry {
+    const Object* original;
+    Object* copy;
+    size_t order;
+  };
+  mutable PooledVector<Entry> map_;
+  mutable bool sorted_ = true;
 };
 
 // Field type classification.

@@ -1,4 +1,5 @@
 #include "engine/core/math.h"
+#include "engine/core/portable_math.h"
 
 namespace Varnok::Engine {
 
@@ -20,8 +21,8 @@ Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
   Vector3 n = axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
   float half = angleDeg * FloatMath::Deg2Rad * 0.5f;
-  float s = std::sin(half);
-  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  float s = PortableMath::Sin(half);
+  return {n.x * s, n.y * s, n.z * s, PortableMath::Cos(half)};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
@@ -78,15 +79,15 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.Normalized();
   }
-  float theta = std::acos(d);
-  float s = std::sin(theta);
-  float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
+  float theta = PortableMath::Acos(d);
+  float s = PortableMath::Sin(theta);
+  float wa = PortableMath::Sin((1.0f - t) * theta) / s, wb = PortableMath::Sin(t * theta) / s;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   float d = std::fmin(std::fabs(Dot(a, b)), 1.0f);
-  return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * FloatMath::Rad2Deg;
+  return d > 0.999999f ? 0.0f : PortableMath::Acos(d) * 2.0f * FloatMath::Rad2Deg;
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
@@ -107,11 +108,11 @@ Vector3 Quaternion::EulerAngles() const {
   if (std::fabs(sinX) > 0.999999) {
     ex = std::copysign(90.0, sinX);
     ez = 0.0;
-    ey = std::atan2(-2.0 * (qx * qz - qw * qy), 1.0 - 2.0 * (qy * qy + qz * qz)) * kRad2Deg;
+    ey = PortableMath::Atan2(-2.0 * (qx * qz - qw * qy), 1.0 - 2.0 * (qy * qy + qz * qz)) * kRad2Deg;
   } else {
-    ex = std::asin(sinX) * kRad2Deg;
-    ey = std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy)) * kRad2Deg;
-    ez = std::atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRad2Deg;
+    ex = PortableMath::Asin(sinX) * kRad2Deg;
+    ey = PortableMath::Atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy)) * kRad2Deg;
+    ez = PortableMath::Atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRad2Deg;
   }
   auto wrap = [](double a) {
     a = std::fmod(a, 360.0);

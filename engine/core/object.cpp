@@ -13,6 +13,9 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(ObjectDB::generations_.size());
     ObjectDB::generations_.push_back(0);
+    // Room for every slot to be freed: destroying an object never allocates.
+    if (ObjectDB::freeSlots_.capacity() < ObjectDB::generations_.capacity())
+      ObjectDB::freeSlots_.reserve(ObjectDB::generations_.capacity());
   }
   generation_ = ++ObjectDB::generations_[slot_];
   if (generation_ == 0) generation_ = ++ObjectDB::generations_[slot_];

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/address_sanitizer.h"
+
 namespace Varnok::Engine {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnBlocks = true;
-#else
-constexpr bool kOwnBlocks = false;
-#endif
+// Under the sanitizer every object gets a block of its own, so that a use
+// after destruction is caught instead of landing in a reused slot.
+constexpr bool kOwnBlocks = VARNOK_ADDRESS_SANITIZER;
 constexpr std::align_val_t kAlign{64};
 constexpr size_t kLargestChunkSlots = 1024;
 }  // namespace

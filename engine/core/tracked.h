@@ -90,8 +90,8 @@ struct HashWords<Ref<T>> {
 };
 
 // A list as one word: its length and every element's words.
-template <class E>
-uint64_t HashWordOfList(const std::vector<E>& list) {
+template <class E, class A>
+uint64_t HashWordOfList(const std::vector<E, A>& list) {
   uint64_t h = list.size();
   for (const E& e : list)
     for (uint64_t w : HashWords<E>::Of(e)) h = (h ^ w) * 0x100000001B3ULL + 0x9E3779B97F4A7C15ULL;
@@ -267,10 +267,10 @@ class TrackedRef {
 // A list hashed as one word, the digest of its elements, which is worked
 // out again after each change while the list is armed. Reads as the vector;
 // the changes are the ones below.
-template <class E>
+template <class E, class A = std::allocator<E>>
 class TrackedList {
  public:
-  using Value = std::vector<E>;
+  using Value = std::vector<E, A>;
   TrackedList() = default;
   TrackedList(const TrackedList& o) : v_(o.v_) {}
   TrackedList& operator=(const TrackedList& o) { return *this = o.v_; }

@@ -128,8 +128,9 @@ void SceneObjectFactory::AddRoot(Scene& scene, SceneObject& obj) {
 }
 
 namespace {
-SceneObject* CloneTree(const SceneObject& src, CloneContext& ctx,
-                       std::vector<std::pair<const Component*, Component*>>& pairs, Scene* scene) {
+using ComponentPairs = PooledVector<std::pair<const Component*, Component*>>;
+
+SceneObject* CloneTree(const SceneObject& src, CloneContext& ctx, ComponentPairs& pairs, Scene* scene) {
   SceneObject* copy = SceneObjectFactory::Make(src.GetName());
   SceneObjectFactory::CopyHeader(src, *copy, scene);
   ctx.Map(&src, copy);
@@ -155,7 +156,7 @@ SceneObject* CloneTree(const SceneObject& src, CloneContext& ctx,
 
 SceneObject* SceneObjectFactory::Clone(const SceneObject& original, Scene* scene) {
   CloneContext ctx;
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  ComponentPairs pairs;
   SceneObject* copy = CloneTree(original, ctx, pairs, scene);
   for (auto& [s, d] : pairs) s->GetType().clone(*s, *d, ctx);
   return copy;

@@ -51,7 +51,7 @@ class SceneObject final : public Object {
     return c;
   }
   Component* AddComponent(const TypeInfo& type);
-  const std::vector<Component*>& Components() const { return components_; }
+  const PooledVector<Component*>& Components() const { return components_; }
 
   Component* GetComponent(const TypeInfo& type) const;
   Component* GetComponent(std::string_view typeName) const;
@@ -120,7 +120,7 @@ class SceneObject final : public Object {
   }
 
   Transform transform_;
-  std::vector<Component*> components_;  // owned
+  PooledVector<Component*> components_;  // owned
   std::string tag_ = "Untagged";
   Scene* scene_ = nullptr;
   int layer_ = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 #include "engine/core/tracked.h"
 #include "engine/scene/component.h"
@@ -18,7 +19,7 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int GetChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& Children() const { return children_; }
+  const PooledVector<Transform*>& Children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -106,7 +107,7 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::One();
   Transform* parent_ = nullptr;  // set through LinkParent
   Tracked<int32_t> parentId_ = 0;
-  std::vector<Transform*> children_;
+  PooledVector<Transform*> children_;
   int watchedInSubtree_ = 0;  // watched transforms here and below
   int32_t moveWatchKey_ = -1;
   bool watched_ = false;

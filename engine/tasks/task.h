@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/block_pool.h"
+
 namespace Varnok::Engine {
 
 class Task {
@@ -39,6 +41,10 @@ class Task {
     void unhandled_exception() { error = std::current_exception(); }
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
+
+    // Frames live in the block pool: components start tasks as they wake.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
   };
 
   Task() = default;

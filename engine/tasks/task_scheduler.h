@@ -41,6 +41,9 @@ class TaskScheduler {
     double time = 0;
     std::function<bool()> condition;
     bool stopped = false;
+
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
   };
 
   void Run(Record& r, std::coroutine_handle<> h);

@@ -411,7 +411,7 @@ class LibUnit {
     Geometry::Path& p = RequireComponent<Geometry::Path>(path, "path");
     Geometry::WayPoints points = p.GetWayPoints(offset);
     if (points) {
-      mover.wayPoints = *points;
+      mover.wayPoints.assign(points->begin(), points->end());
     } else {
       mover.wayPoints.clear();
     }

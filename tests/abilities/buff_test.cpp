@@ -188,14 +188,14 @@ TEST_F(BuffTest, CharmChangesSidesAndHoldsTheUnitThenRestoresAll) {
   EXPECT_EQ(u->GetSceneObject()->GetLayer(), 8);
   EXPECT_TRUE(MeleeOf(u).IsEnabled());
   EXPECT_EQ(MeleeOf(ally).GetTarget(), nullptr);  // its fights ended
-  EXPECT_EQ(MoverOf(u).wayPoints, (std::vector<Engine::Vector2>{{5, 0}}));
+  EXPECT_EQ(MoverOf(u).wayPoints, (Combat::Components::WayPointList{{5, 0}}));
   EXPECT_EQ(MoverOf(u).nextWayPoint, 0);
 
   RunFor(1.1);
   EXPECT_EQ(u->GetTeam(), Team::ENEMY);
   EXPECT_EQ(u->GetSceneObject()->GetLayer(), 9);
   EXPECT_FALSE(MeleeOf(u).IsEnabled());
-  EXPECT_EQ(MoverOf(u).wayPoints, (std::vector<Engine::Vector2>{{0, 0}, {-10, 0}, {-20, 0}}));
+  EXPECT_EQ(MoverOf(u).wayPoints, (Combat::Components::WayPointList{{0, 0}, {-10, 0}, {-20, 0}}));
   EXPECT_EQ(MoverOf(u).nextWayPoint, 1);
 }
 

@@ -438,7 +438,7 @@ TEST_F(TroopTest, WithoutNavigationDataSpellsRefuseAndTroopsGoStraightToTheirPla
   ExpectAt(TroopIn(tower, 0), DeployOf(tower).GetRallyPoint(0), 0.02f, "slot 0");
   ExpectAt(TroopIn(tower, 1), DeployOf(tower).GetRallyPoint(1), 0.02f, "slot 1");
   DeployOf(tower).SetRallyPoint({3, 0, 3});
-  EXPECT_EQ(MoverOf(TroopIn(tower, 0)).wayPoints, std::vector<Vector2>{DeployOf(tower).GetRallyPoint(0)});
+  EXPECT_EQ(MoverOf(TroopIn(tower, 0)).wayPoints, Combat::Components::WayPointList{DeployOf(tower).GetRallyPoint(0)});
   for (const char* type : {"Move", "ManualAttack", "SetRallyPoint"}) {
     Unit* hero = Hero(type, std::string(type) == "SetRallyPoint" ? json{{"range", 5}} : json::object());
     auto& spell = SpellOf<Combat::Abilities::LocationSpell>(hero);

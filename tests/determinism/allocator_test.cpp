@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/address_sanitizer.h"
 #include "tests/support/command_run.h"
 
 namespace Varnok::Testing {
@@ -35,7 +36,7 @@ std::vector<AllocatorSetting> Settings() {
       {"glibc, both", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mmap_threshold=0"},
       {"glibc, freed memory perturbed", "MALLOC_PERTURB_=165"},
   };
-#if !defined(__SANITIZE_ADDRESS__)
+#if !VARNOK_ADDRESS_SANITIZER
   // A sanitizer's allocator must come first; preloading another breaks it.
   for (const char* lib : {"libjemalloc.so.2", "libtcmalloc_minimal.so.4"})
     if (std::string path = FindLibrary(lib); !path.empty()) s.push_back({lib, "LD_PRELOAD=" + path});

@@ -1,4 +1,5 @@
 // ForceMove: the pull toward the source, the target's path and its fights.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "effects/force_move.h"
@@ -79,7 +80,7 @@ TEST_F(ForceMoveTest, ThePathEndsAtThePullPointOrResumesNearIt) {
     Unit* walker = SpawnUnit(j);
     Unit* source = Stand("Source");
     UnitEffect::Create(Pull(1.0f, c.restoreWayPoints), source, walker);
-    EXPECT_EQ(MoverOf(walker).wayPoints, c.wayPoints) << c.restoreWayPoints;
+    EXPECT_THAT(MoverOf(walker).wayPoints, ::testing::ElementsAreArray(c.wayPoints)) << c.restoreWayPoints;
     EXPECT_EQ(MoverOf(walker).nextWayPoint, c.nextWayPoint) << c.restoreWayPoints;
     walker->GetSceneObject()->SetActive(false);
   }

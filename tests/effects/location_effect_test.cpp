@@ -1,5 +1,6 @@
 // Location effects: area searches, summons, teleports, dashes, shown copies
 // and lightning.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,7 +209,7 @@ TEST_F(LocationEffectTest, SummonsAtAPointStandOnACircleAndInheritFromTheirSourc
       EXPECT_TRUE(Near(Pos(imps[i]), c.at[i])) << c.count << " #" << i;
       EXPECT_EQ(MoverOf(imps[i]).nextWayPoint, c.next[i]) << c.count << " #" << i;
       if (!c.copyPath) {
-        EXPECT_EQ(MoverOf(imps[i]).wayPoints, std::vector<Vector2>(1, c.at[i].XZ()));
+        EXPECT_THAT(MoverOf(imps[i]).wayPoints, ::testing::ElementsAre(c.at[i].XZ()));
       }
       EXPECT_FLOAT_EQ(imps[i]->GetMaxLife(), 80 + 50);  // half the source's 100
       EXPECT_FLOAT_EQ(HealthOf(imps[i]).GetLife(), 130);
@@ -292,13 +293,14 @@ TEST_F(LocationEffectTest, SelfTeleportTakesTheSourceToThePoint) {
   } cases[] = {{false, {{15, 3}}, 0}, {true, {}, 15}};
   for (const Case& c : cases) {
     Unit* walker = Walker("Walker", 2);
-    std::vector<Vector2> before = MoverOf(walker).wayPoints;
+    const auto& walking = MoverOf(walker).wayPoints;
+    std::vector<Vector2> before(walking.begin(), walking.end());
     auto* tp = Template<LocationEffect>({{"name", "Jump"},
                                          {"components",
                                           {{{"type", "Teleport"}, {"teleportTime", 0.1}, {"restoreWayPoints", c.restoreWayPoints}}}}});
     LocationEffect::Create(tp, walker, Vector3{15, 9, 3});
     EXPECT_TRUE(Near(Pos(walker), {15, 0, 3}));  // keeps its own height
-    EXPECT_EQ(MoverOf(walker).wayPoints, c.path.empty() ? before : c.path);
+    EXPECT_THAT(MoverOf(walker).wayPoints, ::testing::ElementsAreArray(c.path.empty() ? before : c.path));
     EXPECT_EQ(MoverOf(walker).nextWayPoint, c.next);
     walker->GetSceneObject()->SetActive(false);
   }
@@ -312,7 +314,7 @@ TEST_F(LocationEffectTest, DashOfTwentyUnitsTakesTwoSecondsAndDropsTheFight) {
   auto* dash = Template<LocationEffect>({{"name", "Dash"}, {"components", {{{"type", "Dash"}}}}});
   LocationEffect::Create(dash, dasher, Vector3{20, 5, 0});
   EXPECT_EQ(MeleeOf(dasher).CountTargetOf(), 0);
-  EXPECT_EQ(MoverOf(dasher).wayPoints, std::vector<Vector2>(1, Vector2(20, 0)));
+  EXPECT_THAT(MoverOf(dasher).wayPoints, ::testing::ElementsAre(Vector2(20, 0)));
   Step(50);
   EXPECT_TRUE(Near(Pos(dasher), {10, 0, 0}, 1e-3f));
   int steps = 50 + StepUntil([] { return Active("Dash").empty(); });

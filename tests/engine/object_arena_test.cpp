@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/address_sanitizer.h"
 #include "engine/core/object_arena.h"
 #include "engine/scene/scene_object.h"
 #include "tests/engine/probe_components.h"
@@ -24,7 +25,7 @@ class BiggerRecorder : public Recorder {
 
 TEST_F(ObjectArenaTest, SlotsOfDestroyedObjectsServeNewOnes) {
   Engine::ObjectArena& arena = Engine::ArenaOf<Recorder>::arena;
-#if defined(__SANITIZE_ADDRESS__)
+#if VARNOK_ADDRESS_SANITIZER
   GTEST_SKIP() << "under the address sanitizer every object has a block of its own";
 #endif
   const size_t before = arena.SlotsInUse();

@@ -92,17 +92,19 @@ TEST_F(BarracksDemo, FootmenHoldTheRoadAndTheHeroCrossesByTheBridge) {
   EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
 
-TEST_F(BarracksDemo, TheSimSummaryCountsTheTroopsAndIsTheSameOnEveryRun) {
+TEST_F(BarracksDemo, TheSimSummaryCountsTheTroopsAndIsTheSameBytesOnEveryRun) {
   if (!VarnokBuilt()) GTEST_SKIP() << "the varnok program is not built";
   auto run = [] {
-    CommandRun r = RunVarnok("sim scenes/barracks_demo --seed 7 --json", "", true);
+    CommandRun r = RunVarnok("sim scenes/barracks_demo --seed 7 --json --no-timing", "", true);
     EXPECT_EQ(r.code, 0) << r.output;
-    nlohmann::json j = nlohmann::json::parse(r.output);
-    for (const char* machine : {"wall seconds", "speed ratio", "peak memory MB", "after warm-up"}) j.erase(machine);
-    return j;
+    return r.output;
   };
-  nlohmann::json first = run(), second = run();
-  EXPECT_EQ(first, second);
+  const std::string firstText = run(), secondText = run();
+  EXPECT_EQ(firstText, secondText);
+  const nlohmann::json first = nlohmann::json::parse(firstText);
+  for (const char* machine : {"wall seconds", "speed ratio", "peak memory MB"})
+    EXPECT_FALSE(first.contains(machine)) << machine;
+  EXPECT_FALSE(first["after warm-up"].contains("processor seconds"));
   const nlohmann::json& troops = first["troops"];
   EXPECT_GT(troops["deployed"], 3);
   EXPECT_EQ(troops["deployed"].get<int>() - 3, troops["respawned"].get<int>());

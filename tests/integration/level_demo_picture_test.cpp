@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/anim/skeleton_component.h"
+#include "engine/core/address_sanitizer.h"
 #include "engine/data/assets.h"
 #include "engine/data/catalog.h"
 #include "engine/input/input.h"
@@ -157,12 +158,17 @@ TEST(PlayCommand, EscOrClosingTheWindowEndsTheRunWithZero) {
   const std::string esc = recording("esc.txt", "\"type\":\"KeyDown\",\"key\":27");
   const std::string close = recording("close.txt", "\"type\":\"QuitRequested\"");
   const std::string content = "--content '" + (SourceDir() / "content").string() + "'";
+  // The offscreen driver loads the GL driver, which leaks when it is unloaded;
+  // the leak checker reports it from a module that is gone, so no suppression
+  // can name it. The headless runs keep our own leaks checked.
+  const std::string window = std::string("SDL_VIDEODRIVER=offscreen") +
+                             (VARNOK_ADDRESS_SANITIZER ? " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" : "");
   for (const std::string& mode : {std::string("--headless"), std::string("")})
     for (const std::string& input : {esc, close}) {
       SCOPED_TRACE(mode + " " + input);
       CommandRun run = RunVarnok("play scenes/level_demo " + content + " " + mode + " --seconds 30 --input '" + input +
                                      "' --json",
-                                 mode.empty() ? "SDL_VIDEODRIVER=offscreen" : "");
+                                 mode.empty() ? window : "");
       ASSERT_EQ(run.code, 0) << run.output;
       nlohmann::json j = nlohmann::json::parse(run.output.substr(run.output.find('{')));
       EXPECT_EQ(j["drawing"]["frames"], 10) << "ended in the frame the event came";

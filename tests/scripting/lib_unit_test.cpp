@@ -113,7 +113,7 @@ TEST_F(LibUnit, SetPathPlacesTheUnitAtTheFirstWayPoint) {
   Run("API.Unit.SetPath(orc, road, 0)");
   const auto& expected = *path->GetWayPoints(0);
   ASSERT_GE(expected.size(), 10u);
-  EXPECT_EQ(MoverOf(u).wayPoints, expected);
+  EXPECT_THAT(MoverOf(u).wayPoints, ::testing::ElementsAreArray(expected));
   EXPECT_EQ(MoverOf(u).nextWayPoint, 0);
   EXPECT_NEAR(u->GetTransform().GetPosition().x, expected[0].x, 1e-5);
   EXPECT_NEAR(u->GetTransform().GetPosition().z, expected[0].y, 1e-5);
@@ -158,16 +158,16 @@ TEST_F(LibUnit, SetPath2GoesOnFromTheNearestWayPointWithoutMoving) {
 TEST_F(LibUnit, WayPointsFromTablesAndMoveOrders) {
   Combat::Unit* u = SpawnUnit(UnitJson("Orc"), "orc");
   Run("API.Unit.SetWayPoints(orc, {1, 2, 3}, {4, 5, 6})");
-  EXPECT_EQ(MoverOf(u).wayPoints, (std::vector<Engine::Vector2>{{1, 4}, {2, 5}, {3, 6}}));
+  EXPECT_THAT(MoverOf(u).wayPoints, ::testing::ElementsAre(Engine::Vector2{1, 4}, Engine::Vector2{2, 5}, Engine::Vector2{3, 6}));
   EXPECT_EQ(u->GetState(), Combat::States::StateType::DEFAULT);  // not notified
   // A short second list fails after the points converted so far.
   EXPECT_THAT(ErrorOf("API.Unit.SetWayPoints(orc, {7, 8, 9}, {1, 2})"), HasSubstr("'waypointY': element 3"));
-  EXPECT_EQ(MoverOf(u).wayPoints, (std::vector<Engine::Vector2>{{7, 1}, {8, 2}}));
+  EXPECT_EQ(MoverOf(u).wayPoints, (Combat::Components::WayPointList{{7, 1}, {8, 2}}));
   EXPECT_THAT(ErrorOf("API.Unit.SetWayPoints(orc, {7, 'x'}, {1, 2})"), HasSubstr("'waypointX': element 2"));
   EXPECT_EQ(MoverOf(u).wayPoints.size(), 1u);
 
   Run("API.Unit.Move2(orc, 5, 99, -2)");
-  EXPECT_EQ(MoverOf(u).wayPoints, (std::vector<Engine::Vector2>{{5, -2}}));
+  EXPECT_EQ(MoverOf(u).wayPoints, (Combat::Components::WayPointList{{5, -2}}));
   EXPECT_EQ(u->GetState(), Combat::States::StateType::MOVING);
 
   Combat::Unit* v = SpawnUnit(UnitJson("Goblin"), "goblin");
@@ -178,7 +178,7 @@ TEST_F(LibUnit, WayPointsFromTablesAndMoveOrders) {
   SetGlobal("a", a);
   SetGlobal("b", b);
   Run("API.Unit.Move(goblin, {a, b})");
-  EXPECT_EQ(MoverOf(v).wayPoints, (std::vector<Engine::Vector2>{{1, 2}, {-3, 4}}));
+  EXPECT_EQ(MoverOf(v).wayPoints, (Combat::Components::WayPointList{{1, 2}, {-3, 4}}));
   EXPECT_EQ(v->GetState(), Combat::States::StateType::MOVING);
   EXPECT_THAT(ErrorOf("API.Unit.Move(goblin, {a, 3})"), HasSubstr("element 2 is a number"));
 
@@ -221,14 +221,14 @@ TEST_F(LibUnit, RallyPointsOfBarracksAndOfWalkingUnits) {
   auto& barracks = *Engine::SceneObject::Find("Barracks")->GetComponent<Combat::Abilities::DeployTroops>();
   Combat::Unit* first = barracks.GetTroops()[0].unit.Get();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(MoverOf(first).wayPoints, std::vector<Engine::Vector2>{barracks.GetRallyPoint(0)});
+  EXPECT_EQ(MoverOf(first).wayPoints, Combat::Components::WayPointList{barracks.GetRallyPoint(0)});
   EXPECT_EQ(first->GetState(), Combat::States::StateType::MOVING);
   Run("API.Unit.SetRallyPoint(tower, marker)");
   EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(tower), ' ')"), "6 0 -2");
 
   // A walking unit gets a one-point path, without being told to move.
   Run("API.Unit.SetRallyPoint2(orc, 3, 7, -1)");
-  EXPECT_EQ(MoverOf(orc).wayPoints, (std::vector<Engine::Vector2>{{3, -1}}));
+  EXPECT_EQ(MoverOf(orc).wayPoints, (Combat::Components::WayPointList{{3, -1}}));
   EXPECT_EQ(orc->GetState(), Combat::States::StateType::DEFAULT);
   EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(orc), ' ')"), "3 0 -1");
   EXPECT_EQ(Eval("return table.concat(API.Unit.GetRallyPoint(plain), ' ')"), "0 0 0");

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fmt/format.h>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "tests/scripting/scripting_world.h"
 
 namespace Varnok::Testing {
@@ -42,6 +45,29 @@ TEST_F(ScriptSandbox, TheProcessTheDiskAndNativeCodeAreOutOfReach) {
             "numbernumber19702");
   EXPECT_THAT(Eval("return debug.traceback('here')"), HasSubstr("here\nstack traceback:"));
   EXPECT_THAT(Eval("return jit.version"), HasSubstr("LuaJIT"));
+}
+
+// A level script's angles are the same bits on every machine: math's
+// trigonometry is the portable one, not the platform's (which differs from it
+// in the last bit now and then; those are the arguments that show it).
+TEST_F(ScriptSandbox, TrigonometryIsThePortableOne) {
+  namespace PM = Engine::PortableMath;
+  int shown = 0;
+  for (int i = 1; i < 20000 && shown < 5; ++i) {
+    const double x = i * 0.0123;
+    for (auto [name, ours, platform] : {std::tuple{"sin", PM::Sin(x), std::sin(x)},
+                                        std::tuple{"cos", PM::Cos(x), std::cos(x)},
+                                        std::tuple{"atan", PM::Atan(x), std::atan(x)}}) {
+      if (ours == platform) continue;
+      ++shown;
+      EXPECT_EQ(Eval(fmt::format("return math.{}({:.17g}) == {:.17g}", name, x, ours)), "true") << name << " " << x;
+    }
+  }
+  if (shown == 0) GTEST_SKIP() << "this platform's library agrees with the portable functions everywhere tried";
+  EXPECT_EQ(Eval(fmt::format("return math.atan2(1, -3) == {:.17g}", PM::Atan2(1.0, -3.0))), "true");
+  EXPECT_EQ(Eval(fmt::format("return math.asin(0.3) + math.acos(0.3) + math.tan(0.7) == {:.17g}",
+                             PM::Asin(0.3) + PM::Acos(0.3) + PM::Tan(0.7))),
+            "true");
 }
 
 TEST_F(ScriptSandbox, ChunksAreCompiledFromTextOnly) {
