@@ -271,6 +271,11 @@ template <class E, class A = std::allocator<E>>
 class TrackedList {
  public:
   using Value = std::vector<E, A>;
+  // Read-only container types, for algorithms and matchers that ask.
+  using value_type = E;
+  using size_type = size_t;
+  using const_iterator = typename Value::const_iterator;
+  using iterator = const_iterator;
   TrackedList() = default;
   TrackedList(const TrackedList& o) : v_(o.v_) {}
   TrackedList& operator=(const TrackedList& o) { return *this = o.v_; }
