@@ -107,6 +107,7 @@ void Buff::OnEnable() {
   Unit* u = unit.Get();
   if (!u) return;
   Register(u->buffs, type, this);
+  u->BuffsChanged();
   if (Components::Health* h = u->GetHealth()) {
     h->DiedEvent.Add(this, &Buff::OnUnitDied);
     watched_ = h;
@@ -121,7 +122,10 @@ void Buff::OnDisable() {
   watched_ = nullptr;
   if (Unit* u = unit.Get()) {
     auto it = u->buffs.find(type);
-    if (it != u->buffs.end() && it->second.Unchecked() == this) Unregister(u->buffs, it);
+    if (it != u->buffs.end() && it->second.Unchecked() == this) {
+      Unregister(u->buffs, it);
+      u->BuffsChanged();
+    }
   }
 }
 
@@ -139,11 +143,7 @@ void Buff::OnUnitDied(Unit*) { RemoveSelf(); }
 
 
 void Buff::HashState(Engine::StateHasher& h) const {
-  h.Add(Engine::StateHasher::Pack(static_cast<uint32_t>(GetBuffType()), Engine::StateHasher::Bits(remainingTime)));
-  const Unit* u = unit.Get();
-  const Unit* s = source.Get();
-  h.Add(u ? u->GetInstanceID() : 0, s ? s->GetInstanceID() : 0);
-  h.AddFlags(applied_);
+  h.Add(type, remainingTime, unit, source, applied_);
 }
 
 }  // namespace Varnok::Combat::Buffs

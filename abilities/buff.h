@@ -23,18 +23,18 @@ class Buff : public Engine::Behaviour {
   void HashState(Engine::StateHasher& h) const override;
   // 0: the template's own identity is its type. In content the field is
   // "buffType", since "type" names the component's type there.
-  int type = 0;
+  Engine::Tracked<int> type = 0;
   std::string offset;  // attachment point of the buff's visuals on the unit
 
   // ---- run time (instances) ----
   Engine::Ref<Buff> original;  // the template, the pool key
-  Engine::Ref<Unit> source;    // who applied it first (may be absent)
-  Engine::Ref<Unit> unit;      // who carries it
-  float remainingTime = 0;
+  Engine::TrackedRef<Unit> source;  // who applied it first (may be absent)
+  Engine::TrackedRef<Unit> unit;    // who carries it
+  Engine::Tracked<float> remainingTime = 0.0f;
 
   // The buff type: templates with the same non-zero type replace each other;
   // an instance answers with its template's type.
-  int GetBuffType() const { return type != 0 ? type : GetInstanceID(); }
+  int GetBuffType() const { return type != 0 ? type.Get() : GetInstanceID(); }
   void SetBuffType(int value) { type = value; }
 
   // Applies the template to unit for duration seconds, or only refreshes the
@@ -75,7 +75,7 @@ class Buff : public Engine::Behaviour {
 
  private:
   void OnUnitDied(Unit* unit);
-  bool applied_ = false;     // set from the application until the removal
+  Engine::Tracked<bool> applied_ = false;  // set from the application until the removal
   bool registered_ = false;  // in the unit's map and watching its death
   Engine::Ref<Components::Health> watched_;
 };

@@ -30,11 +30,13 @@ void Caster::Register(Abilities::AutoSpell* spell) {
     return other && other->priority > spell->priority;
   });
   spells_.insert(at, Engine::Ref<Abilities::AutoSpell>(spell));
+  spellCount_ = spells_.size();
 }
 
 void Caster::Unregister(Abilities::AutoSpell* spell) {
   auto it = std::find(spells_.begin(), spells_.end(), spell);
   if (it != spells_.end()) spells_.erase(it);
+  spellCount_ = spells_.size();
 }
 
 bool Caster::CastSpell(Abilities::Spell* spell) {
@@ -88,8 +90,7 @@ void Caster::OnDestroy() {
 
 
 void Caster::HashState(Engine::StateHasher& h) const {
-  h.Add(lastPollTime_);
-  h.Add(static_cast<uint64_t>(spells_.size()));
+  h.Add(lastPollTime_, spellCount_);
 }
 
 }  // namespace Varnok::Combat::Components

@@ -48,8 +48,9 @@ class Caster : public Engine::Behaviour {
   void OnAnimationEvent(Engine::Ref<Engine::Object> arg, AnimationEventType type);
 
   Engine::Ref<Unit> unit_;
-  double lastPollTime_ = 0;
+  Engine::Tracked<double> lastPollTime_ = 0.0;
   Engine::PooledVector<Engine::Ref<Abilities::AutoSpell>> spells_;
+  Engine::Tracked<uint64_t> spellCount_ = uint64_t{0};  // spells_.size(), for the world hash
 };
 
 }  // namespace Varnok::Combat::Components

@@ -16,7 +16,7 @@ struct DamageOverTime {
   DamageMix physicalDamageMix;
   DamageMix magicalDamageMix;
   // ---- run time ----
-  float nextDamageTime = 0;
+  Engine::Tracked<float> nextDamageTime = 0.0f;
   Damage actualDamage;
 
   void Start(const Unit* source);

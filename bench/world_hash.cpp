@@ -1,14 +1,19 @@
 // The world hash against the step it follows: scenes/battle of content/
-// (towers, projectiles, buffs, melee) played step by step, each step timed
-// alone and then the world hash of the state it left. Prints the hash's cost
-// per unit and per hashed behaviour, its share of the step (target: under
-// 5 %), and its heap allocations (target: 0).
+// (towers, projectiles, buffs, melee) played step by step. The same battle
+// runs with the hash off and with it taken after every step; the hash costs
+// the call itself plus what tracked writes add to the step, and both are
+// shown against the step without hashing (target: under 5 %), with the heap
+// allocations of the calls (target: 0). Each step is timed alone on a
+// monotonic clock whose own cost (an empty interval) is taken out; each
+// figure is the quickest of a few runs, so another process's time slice does
+// not count. A full walk of every behaviour (what the hash would cost without
+// tracking) is timed for comparison.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
-#include "bench/support/timing.h"
 #include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/log.h"
@@ -23,13 +28,88 @@ using namespace Varnok;
 
 namespace {
 
-using Bench::ThreadCpuSeconds;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// What reading the clock twice costs, to be taken out of each interval.
+double ClockCost() {
+  double best = 1;
+  for (int trial = 0; trial < 5; ++trial) {
+    const int n = 20000;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      auto a = Clock::now();
+      auto b = Clock::now();
+      sum += Seconds(a, b);
+    }
+    best = std::min(best, sum / n);
+  }
+  return best;
+}
 
 size_t LiveUnits() {
   std::vector<Combat::Unit*> units;
   for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene().GetRootObjects())
     root->GetComponentsInChildren<Combat::Unit>(units, false);
   return units.size();
+}
+
+constexpr int kWarmSteps = 50;  // every path has run once
+constexpr int kSteps = 700;     // the towers fire, both lines fight, units die
+
+struct Run {
+  double step = 0;     // seconds per step
+  double hash = 0;     // seconds per world hash
+  double recomputed = 0;  // seconds per full walk (kFullWalk runs)
+  uint64_t hashAllocations = 0;
+  uint64_t mismatches = 0;  // steps where the tracked hash differed from a full walk
+  double units = 0, hashed = 0, plain = 0;
+  uint64_t sink = 0;
+};
+
+// kVerify: untimed, compares the tracked hash with a full walk at every step
+// and counts what is hashed (kept out of the timed runs: the walks between
+// steps would cool the caches the next step reads).
+enum class Mode { kOff, kTracked, kFullWalk, kVerify };
+
+Run Play(Engine::Engine& engine, Engine::Catalog& catalog, Mode mode, double clockCost) {
+  Engine::Catalog::SetCurrent(&catalog);
+  Engine::Random::Engine().Seed(7);
+  Engine::SceneManager::LoadSceneNow("scenes/battle");
+  const double step = engine.Options().fixedStep;
+  if (mode == Mode::kTracked || mode == Mode::kVerify) engine.WorldHash();  // tracking from the start, as --hash-every does
+  for (int i = 0; i < kWarmSteps; ++i) engine.Tick(step);
+  Run r;
+  for (int i = 0; i < kSteps; ++i) {
+    auto t0 = Clock::now();
+    engine.Tick(step);
+    auto t1 = Clock::now();
+    r.step += Seconds(t0, t1) - clockCost;
+    if (mode == Mode::kOff) continue;
+    Bench::AllocationScope scope;
+    auto t2 = Clock::now();
+    uint64_t h = mode == Mode::kFullWalk ? engine.WorldHashRecomputed() : engine.WorldHash();
+    auto t3 = Clock::now();
+    r.hashAllocations += scope.Count();
+    (mode == Mode::kFullWalk ? r.recomputed : r.hash) += Seconds(t2, t3) - clockCost;
+    r.sink ^= h;
+    if (mode == Mode::kVerify) {
+      if (h != engine.WorldHashRecomputed()) ++r.mismatches;
+      r.units += static_cast<double>(LiveUnits());
+      size_t hashed = 0;
+      engine.ForEachHashed([&hashed](const Engine::Behaviour&, uint64_t) { ++hashed; });
+      r.hashed += static_cast<double>(hashed);
+      r.plain += static_cast<double>(engine.PlainHashedCount());
+    }
+  }
+  r.step /= kSteps;
+  r.hash /= kSteps;
+  r.recomputed /= kSteps;
+  r.units /= kSteps;
+  r.hashed /= kSteps;
+  r.plain /= kSteps;
+  return r;
 }
 
 }  // namespace
@@ -39,46 +119,50 @@ int main() {
   Engine::RegisterEngineTypes();
   Combat::RegisterBattleTypes();
   Visuals::RegisterPresentationTypes();
-  Engine::Engine engine{Engine::EngineOptions{}};
   Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
-  Engine::Catalog::SetCurrent(&catalog);
-  Engine::Random::Engine().Seed(7);
-  Engine::SceneManager::LoadSceneNow("scenes/battle");
-  const double step = engine.Options().fixedStep;
-  for (int i = 0; i < 50; ++i) engine.Tick(step);  // every path has run once
+  const double clockCost = ClockCost();
 
-  // Steps 50 to 750: the towers fire, both lines fight, units die.
-  const int kSteps = 700;
-  double stepTime = 0, hashTime = 0, unitSteps = 0, hashedSteps = 0;
-  uint64_t hashAllocations = 0, sink = 0;
-  for (int i = 0; i < kSteps; ++i) {
-    double t0 = ThreadCpuSeconds();
-    engine.Tick(step);
-    double t1 = ThreadCpuSeconds();
-    Bench::AllocationScope scope;
-    sink ^= engine.WorldHash();
-    double t2 = ThreadCpuSeconds();
-    hashAllocations += scope.Count();
-    stepTime += t1 - t0;
-    hashTime += t2 - t1;
-    unitSteps += static_cast<double>(LiveUnits());
-    size_t hashed = 0;
-    engine.ForEachHashed([&hashed](const Engine::Behaviour&, uint64_t) { ++hashed; });
-    hashedSteps += static_cast<double>(hashed);
+  // Runs alternate so that a slow spell of the machine hits each kind alike.
+  constexpr int kTrials = 5;
+  Run off, tracked, full, verify;
+  {
+    Engine::Engine engine{Engine::EngineOptions{}};
+    verify = Play(engine, catalog, Mode::kVerify, clockCost);
   }
-  std::printf("scenes/battle, %d steps: %.0f units and %.0f hashed behaviours on average (hash %016llx)\n", kSteps,
-              unitSteps / kSteps, hashedSteps / kSteps, static_cast<unsigned long long>(sink));
-  std::printf("step: %.1f us; world hash: %.2f us = %.1f ns per unit, %.1f ns per hashed behaviour\n",
-              stepTime / kSteps * 1e6, hashTime / kSteps * 1e6, hashTime / unitSteps * 1e9, hashTime / hashedSteps * 1e9);
-  std::printf("world hash / step: %.2f %% (target under 5 %%); heap allocations while hashing: %llu (target 0)\n",
-              hashTime / stepTime * 100, static_cast<unsigned long long>(hashAllocations));
-  std::printf("hashed every 10th step (what --record does by default): %.2f %% of the steps\n",
-              hashTime / stepTime * 10);
-  // The same state hashed again and again: the cost with the state in cache.
-  const int kRepeats = 2000;
-  double w0 = ThreadCpuSeconds();
-  for (int i = 0; i < kRepeats; ++i) sink ^= engine.WorldHash();
-  double warm = (ThreadCpuSeconds() - w0) / kRepeats;
-  std::printf("world hash of a state in cache: %.2f us (%zu units)\n", warm * 1e6, LiveUnits());
-  return 0;
+  off.step = tracked.step = tracked.hash = full.recomputed = 1e30;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    {
+      Engine::Engine engine{Engine::EngineOptions{}};
+      Run r = Play(engine, catalog, Mode::kOff, clockCost);
+      off.step = std::min(off.step, r.step);
+    }
+    {
+      Engine::Engine engine{Engine::EngineOptions{}};
+      Run r = Play(engine, catalog, Mode::kTracked, clockCost);
+      tracked.step = std::min(tracked.step, r.step);
+      tracked.hash = std::min(tracked.hash, r.hash);
+      tracked.hashAllocations += r.hashAllocations;
+    }
+    {
+      Engine::Engine engine{Engine::EngineOptions{}};
+      Run r = Play(engine, catalog, Mode::kFullWalk, clockCost);
+      full.recomputed = std::min(full.recomputed, r.recomputed);
+    }
+  }
+  const double extra = std::max(0.0, tracked.step - off.step);
+  std::printf("scenes/battle, %d steps: %.0f units and %.0f hashed behaviours on average, %.1f of them walked "
+              "at each hash (hash %016llx)\n",
+              kSteps, verify.units, verify.hashed, verify.plain, static_cast<unsigned long long>(verify.sink));
+  std::printf("step without hashing: %.2f us; with tracking: %.2f us (+%.3f us of tracked writes)\n", off.step * 1e6,
+              tracked.step * 1e6, extra * 1e6);
+  std::printf("world hash call: %.3f us = %.1f ns per unit\n", tracked.hash * 1e6,
+              tracked.hash / verify.units * 1e9);
+  std::printf("world hash / step: %.2f %% (call and tracked writes; target under 5 %%); heap allocations while "
+              "hashing: %llu (target 0)\n",
+              (tracked.hash + extra) / off.step * 100, static_cast<unsigned long long>(tracked.hashAllocations));
+  std::printf("full walk of every behaviour, for comparison: %.2f us = %.1f %% of the step\n", full.recomputed * 1e6,
+              full.recomputed / off.step * 100);
+  std::printf("tracked hash differing from a full walk: %llu of %d steps (must be 0)\n",
+              static_cast<unsigned long long>(verify.mismatches), kSteps);
+  return verify.mismatches == 0 ? 0 : 1;
 }

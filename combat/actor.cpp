@@ -54,6 +54,7 @@ float Actor::PlaySpeed() const {
 
 void Actor::DropCallback() {
   eventCallback_ = AnimationCallback();
+  hasCallback_ = false;
   callbackArg_ = nullptr;
 }
 
@@ -73,6 +74,7 @@ void Actor::Play(const std::string& action, bool isLooping) {
 void Actor::Play(const AnimationParam& param, const AnimationCallback& callback, Engine::Ref<Engine::Object> arg) {
   isBlocking_ = false;
   eventCallback_ = callback;
+  hasCallback_ = static_cast<bool>(eventCallback_);
   callbackArg_ = arg;
   animationParam_ = param;
   requestedAction_ = param.action;
@@ -110,9 +112,9 @@ void Actor::FixedUpdate() {
 }
 
 void Actor::LateUpdate() {
-  if (requestedAction_.empty()) return;
+  if (requestedAction_->empty()) return;
   if (Engine::AnimationPlayer* player = animationPlayer_.Get()) player->Play(requestedAction_, requestedLoop_);
-  requestedAction_.clear();
+  requestedAction_ = std::string();
 }
 
 void Actor::OnPlaySpeedChanged(float speed) {
@@ -174,8 +176,7 @@ void Actor::AttachPlayer(Engine::AnimationPlayer* player) {
 
 void Actor::HashState(Engine::StateHasher& h) const {
   h.Add(tilt_, currentPlayTime_);
-  h.Add(std::string_view(requestedAction_));
-  h.AddFlags(flipped_, requestedLoop_, strikeTriggered_, isBlocking_, static_cast<bool>(eventCallback_));
+  h.Add(requestedAction_, flipped_, requestedLoop_, strikeTriggered_, isBlocking_, hasCallback_);
 }
 
 }  // namespace Varnok::Combat::Components

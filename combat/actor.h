@@ -70,18 +70,19 @@ class Actor : public Engine::Behaviour {
   float PlaySpeed() const;
 
   Engine::Ref<Unit> unit_;
-  bool flipped_ = false;
-  float tilt_ = 0;
+  Engine::Tracked<bool> flipped_ = false;
+  Engine::Tracked<float> tilt_ = 0.0f;
   Engine::Ref<Engine::AnimationPlayer> animationPlayer_;
   AnimationParam animationParam_;
   AnimationCallback eventCallback_;
+  Engine::Tracked<bool> hasCallback_ = false;  // eventCallback_ is set, for the world hash
   Engine::Ref<Engine::Object> callbackArg_;
-  std::string requestedAction_;
-  bool requestedLoop_ = false;
-  float currentPlayTime_ = 0;
-  bool strikeTriggered_ = false;
+  Engine::Tracked<std::string> requestedAction_;
+  Engine::Tracked<bool> requestedLoop_ = false;
+  Engine::Tracked<float> currentPlayTime_ = 0.0f;
+  Engine::Tracked<bool> strikeTriggered_ = false;
   Engine::PooledVector<Engine::Ref<Engine::AnimationPlayer>> animationPlayers_;
-  bool isBlocking_ = false;
+  Engine::Tracked<bool> isBlocking_ = false;
   bool subscribed_ = false;
 };
 

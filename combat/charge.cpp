@@ -38,7 +38,7 @@ void Charge::FixedUpdate() {
 
 
 void Charge::HashState(Engine::StateHasher& h) const {
-  h.Add(Engine::StateHasher::Pack(static_cast<uint32_t>(charge), Engine::StateHasher::Bits(remainingTime_)));
+  h.Add(charge, remainingTime_);
 }
 
 }  // namespace Varnok::Combat

@@ -13,7 +13,7 @@ class Charge : public Engine::Behaviour {
   VARNOK_OBJECT(Charge, Engine::Behaviour)
  public:
   void HashState(Engine::StateHasher& h) const override;
-  int charge = 0;  // current stock; the serialised value is the starting stock
+  Engine::Tracked<int> charge = 0;  // current stock; the serialised value is the starting stock
   int capacity = 0;
   int refillAmount = 0;
   float refillInterval = 0;  // seconds between refills at cast speed 1
@@ -44,7 +44,7 @@ class Charge : public Engine::Behaviour {
 
  private:
   Engine::Ref<Unit> unit_;
-  float remainingTime_ = 0;
+  Engine::Tracked<float> remainingTime_ = 0.0f;
 };
 
 }  // namespace Varnok::Combat

@@ -45,7 +45,7 @@ void Cooldown::FixedUpdate() {
 
 
 void Cooldown::HashState(Engine::StateHasher& h) const {
-  h.Add(Engine::StateHasher::Pack(countingDown_ ? 1 : 0, Engine::StateHasher::Bits(remainingTime_)));
+  h.Add(countingDown_, remainingTime_);
 }
 
 }  // namespace Varnok::Combat

@@ -46,8 +46,8 @@ class Cooldown : public Engine::Behaviour {
   float CastSpeed() const;
 
   Engine::Ref<Unit> unit_;
-  bool countingDown_ = false;
-  float remainingTime_ = 0;
+  Engine::Tracked<bool> countingDown_ = false;
+  Engine::Tracked<float> remainingTime_ = 0.0f;
 };
 
 }  // namespace Varnok::Combat

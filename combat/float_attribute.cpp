@@ -5,18 +5,21 @@ namespace Varnok::Combat {
 void FloatAttribute::SetBaseValue(float v) {
   if (v == baseValue) return;
   baseValue = v;
+  Changed();
   ChangedEvent.Raise(GetActualValue());
 }
 
 void FloatAttribute::SetDelta(float v) {
   if (v == delta) return;
   delta = v;
+  Changed();
   ChangedEvent.Raise(GetActualValue());
 }
 
 void FloatAttribute::SetScale(float v) {
   if (v == scale) return;
   scale = v;
+  Changed();
   ChangedEvent.Raise(GetActualValue());
 }
 
@@ -24,6 +27,7 @@ void FloatAttribute::Apply(const FloatAttribute& m) {
   baseValue += m.baseValue;
   delta += m.delta;
   scale *= m.scale;
+  Changed();
   ChangedEvent.Raise(GetActualValue());
 }
 
@@ -31,6 +35,7 @@ void FloatAttribute::Remove(const FloatAttribute& m) {
   baseValue -= m.baseValue;
   delta -= m.delta;
   scale /= m.scale;
+  Changed();
   ChangedEvent.Raise(GetActualValue());
 }
 

@@ -4,6 +4,7 @@
 // applied and later removed with the same record.
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/tracked.h"
 
 namespace Varnok::Combat {
 
@@ -23,6 +24,7 @@ struct FloatAttribute {
     delta = o.delta;
     scale = o.scale;
     bounds = o.bounds;
+    Changed();
     return *this;
   }
 
@@ -45,6 +47,23 @@ struct FloatAttribute {
   void Apply(const FloatAttribute& modifier);
   void Remove(const FloatAttribute& modifier);
 
+  // The world hash's view (a TrackedField, engine/core/tracked.h): one word,
+  // the actual value's bits, kept up to date by the setters, Apply, Remove
+  // and assignment. So once its unit is in play a stat is written through
+  // those, never through the members.
+  static constexpr size_t kWords = 1;
+  uint64_t Arm(uint64_t key) const {
+    hashKey_ = key;
+    hashWord_ = Engine::HashWordOf(GetActualValue());
+    return Engine::HashTerm(key, hashWord_);
+  }
+  uint64_t Disarm() const {
+    const uint64_t terms = Engine::HashTerm(hashKey_, hashWord_);
+    hashKey_ = 0;
+    return terms;
+  }
+  uint64_t Terms(uint64_t key) const { return Engine::HashTerm(key, Engine::HashWordOf(GetActualValue())); }
+
   template <class V>
   void Fields(V& v) {
     v("baseValue", baseValue);
@@ -52,6 +71,16 @@ struct FloatAttribute {
     v("scale", scale);
     v("bounds", bounds);
   }
+
+ private:
+  void Changed() {
+    if (!hashKey_) return;
+    const uint64_t word = Engine::HashWordOf(GetActualValue());
+    Engine::TrackedSum::value += Engine::HashTerm(hashKey_, word) - Engine::HashTerm(hashKey_, hashWord_);
+    hashWord_ = word;
+  }
+  mutable uint64_t hashKey_ = 0;   // while armed
+  mutable uint64_t hashWord_ = 0;
 };
 
 }  // namespace Varnok::Combat

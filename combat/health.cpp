@@ -66,10 +66,10 @@ void Health::SetLife(float v) {
     if (old < floor) {
       next = old;
     } else {
-      next = v < floor ? floor : std::min(maxLife_, v);
+      next = v < floor ? floor : std::min(maxLife_.Get(), v);
     }
   } else {
-    next = v < 0.0f ? 0.0f : std::min(maxLife_, v);
+    next = v < 0.0f ? 0.0f : std::min(maxLife_.Get(), v);
   }
   life_ = next;
   if (next != old) LifeChangedEvent.Raise(unit_.Get(), next);
@@ -79,7 +79,7 @@ void Health::SetLife(float v) {
 
 void Health::SetShield(float v) {
   float old = shield_;
-  float next = v < 0.0f ? 0.0f : (v > maxShield_ ? maxShield_ : v);
+  float next = v < 0.0f ? 0.0f : (v > maxShield_ ? maxShield_.Get() : v);
   shield_ = next;
   if (next != old) ShieldChangedEvent.Raise(unit_.Get(), next);
 }
@@ -133,7 +133,7 @@ float Health::TakeDamage(Unit* source, const Damage& damage, bool canMiss, bool 
   float amount = victim ? damage.Calculate(victim->GetPhysicalArmor(), victim->GetMagicalArmor())
                         : damage.Calculate(0.0f, 0.0f);
   const bool shieldTakesAll = amount <= shield_ || shieldOnly;
-  if (shieldTakesAll) amount = std::min(shield_, amount);
+  if (shieldTakesAll) amount = std::min(shield_.Get(), amount);
   // Before life changes, so that a trace reads the hit before the death.
   BattleEvents::Hit.Raise(victim, source, damage, amount);
   float newShield;
@@ -193,10 +193,7 @@ void Health::FixedUpdate() {
 
 
 void Health::HashState(Engine::StateHasher& h) const {
-  h.Add(life_, shield_);
-  h.Add(maxLife_, maxShield_);
-  h.Add(remainingTime_);
-  h.AddFlags(isDead_, isPerished_, reviving_);
+  h.Add(life_, shield_, maxLife_, maxShield_, remainingTime_, isDead_, isPerished_, reviving_);
 }
 
 }  // namespace Varnok::Combat::Components

@@ -79,17 +79,17 @@ class Health : public Engine::Behaviour {
   }
 
   Engine::Ref<Unit> unit_;
-  float life_ = 0;
-  float maxLife_ = 0;
-  float shield_ = 0;
-  float maxShield_ = 0;
+  Engine::Tracked<float> life_ = 0.0f;
+  Engine::Tracked<float> maxLife_ = 0.0f;
+  Engine::Tracked<float> shield_ = 0.0f;
+  Engine::Tracked<float> maxShield_ = 0.0f;
   // The unit's regeneration stats as their ChangedEvent last announced them.
   float lifeRegen_ = 0;
   float shieldRegen_ = 0;
-  bool isDead_ = false;
-  bool isPerished_ = false;
-  bool reviving_ = false;
-  float remainingTime_ = 0;
+  Engine::Tracked<bool> isDead_ = false;
+  Engine::Tracked<bool> isPerished_ = false;
+  Engine::Tracked<bool> reviving_ = false;
+  Engine::Tracked<float> remainingTime_ = 0.0f;
   bool subscribed_ = false;
 };
 

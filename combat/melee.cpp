@@ -49,6 +49,7 @@ bool Melee::Acquire(Unit* target) {
   if (!other) return false;
   target_ = target;
   other->targetOf_.emplace_back(unit_.Get());
+  other->TargetOfChanged();
   AcquiredEvent.Raise(target);
   return true;
 }
@@ -61,7 +62,10 @@ bool Melee::Release() {
   Unit* self = unit_.Get();
   auto& list = other->targetOf_;
   auto it = std::find_if(list.begin(), list.end(), [self](const Engine::Ref<Unit>& r) { return r.Get() == self; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+    other->TargetOfChanged();
+  }
   target_ = nullptr;
   ReleasedEvent.Raise(old);
   return true;
@@ -89,8 +93,10 @@ void Melee::FixedUpdate() {
   Unit* self = unit_.Get();
   if (!self) return;
   // Attackers destroyed without letting go no longer count.
+  const size_t before = targetOf_.size();
   targetOf_.erase(std::remove_if(targetOf_.begin(), targetOf_.end(), [](const Engine::Ref<Unit>& r) { return !r.Get(); }),
                   targetOf_.end());
+  if (targetOf_.size() != before) TargetOfChanged();
   int n = static_cast<int>(targetOf_.size());
   if (n >= maxTargetOf) return;
   if (n == 0)
@@ -111,10 +117,7 @@ void Melee::FixedUpdate() {
 
 
 void Melee::HashState(Engine::StateHasher& h) const {
-  h.AddObject(target_.Get());
-  h.Add(static_cast<uint64_t>(targetOf_.size()));
-  for (const auto& attacker : targetOf_) h.AddObject(attacker.Get());
-  h.Add(lastFindTime_);
+  h.Add(target_, targetOfWord_, lastFindTime_);
 }
 
 }  // namespace Varnok::Combat::Components

@@ -53,7 +53,10 @@ class Melee : public Engine::Behaviour {
   Unit* GetTarget() const { return target_.Get(); }
   void SetTarget(Unit* target);
   const Engine::PooledVector<Engine::Ref<Unit>>& GetTargetOf() const { return targetOf_; }
-  void SetTargetOf(const std::vector<Engine::Ref<Unit>>& list) { targetOf_.assign(list.begin(), list.end()); }
+  void SetTargetOf(const std::vector<Engine::Ref<Unit>>& list) {
+    targetOf_.assign(list.begin(), list.end());
+    TargetOfChanged();
+  }
   // Live attackers only.
   int CountTargetOf() const;
   double GetLastFindTime() const { return lastFindTime_; }
@@ -80,9 +83,11 @@ class Melee : public Engine::Behaviour {
  private:
   Engine::Ref<Unit> unit_;
   Utils::BuiltSearch search_;
-  double lastFindTime_ = 0;
-  Engine::Ref<Unit> target_;
+  Engine::Tracked<double> lastFindTime_ = 0.0;
+  Engine::TrackedRef<Unit> target_;
   Engine::PooledVector<Engine::Ref<Unit>> targetOf_;
+  Engine::Tracked<uint64_t> targetOfWord_ = uint64_t{0};  // targetOf_ for the world hash
+  void TargetOfChanged() { targetOfWord_ = Engine::HashWordOfList(targetOf_); }
 };
 
 }  // namespace Varnok::Combat::Components

@@ -63,19 +63,19 @@ Vector3 Mover::GetTargetPosition(bool forceUpdate) {
     targetPosition_ = t->GetPosition();
   }
   float side;
-  if (currentPosition_.x < targetPosition_.x) {
+  if (currentPosition_->x < targetPosition_->x) {
     side = -1.0f;
-  } else if (currentPosition_.x > targetPosition_.x) {
+  } else if (currentPosition_->x > targetPosition_->x) {
     side = 1.0f;
   } else {
     // Two fighters on the same x take opposite sides by their node identities.
     side = t && GetTransform().GetInstanceID() < t->GetInstanceID() ? -1.0f : 1.0f;
   }
-  return {targetPosition_.x + side * targetOffset.x, targetPosition_.y, targetPosition_.z};
+  return {targetPosition_->x + side * targetOffset.x, targetPosition_->y, targetPosition_->z};
 }
 
 bool Mover::IsPositionNear(Vector3 pos) const {
-  return std::fabs(currentPosition_.x - pos.x) < kStopDistance && std::fabs(currentPosition_.z - pos.z) < targetOffset.y;
+  return std::fabs(currentPosition_->x - pos.x) < kStopDistance && std::fabs(currentPosition_->z - pos.z) < targetOffset.y;
 }
 
 bool Mover::IsNearTarget() {
@@ -115,7 +115,7 @@ void Mover::MoveStep(Vector3 goal) {
   if (distance <= maxStep || distance == 0.0f) {
     SetBodyPosition(goal);
   } else {
-    SetBodyPosition(currentPosition_ + d * (maxStep / distance));
+    SetBodyPosition(currentPosition_.Get() + d * (maxStep / distance));
   }
 }
 
@@ -162,7 +162,7 @@ void Mover::FixedUpdate() {
       StartWalking();
       // Keep the path resumable from a valid index after the fight.
       int last = static_cast<int>(wayPoints.size()) - 1;
-      nextWayPoint = last < 0 ? 0 : (nextWayPoint < 0 ? 0 : (nextWayPoint > last ? last : nextWayPoint));
+      nextWayPoint = last < 0 ? 0 : (nextWayPoint < 0 ? 0 : (nextWayPoint > last ? last : nextWayPoint.Get()));
     }
     if (actor) actor->LookAt(goal);
     MoveStep(goal);
@@ -191,15 +191,8 @@ void Mover::FixedUpdate() {
 
 
 void Mover::HashState(Engine::StateHasher& h) const {
-  h.Add(currentPosition_);
-  h.Add(targetPosition_);
-  // The path by its length and the waypoint walked to: a changed path shows
-  // there without hashing every point every step.
-  h.Add(static_cast<int32_t>(wayPoints.size()), nextWayPoint);
-  if (IsValidIndex(nextWayPoint)) h.Add(wayPoints[static_cast<size_t>(nextWayPoint)]);
-  h.Add(target.Get() ? target.Get()->GetInstanceID() : 0, originNextWayPoint_);
-  h.AddFlags(inverse, isMoving_, isFinished_, isUsingOriginWayPoints_);
-  h.Add(lastTrackTime_);
+  h.Add(currentPosition_, targetPosition_, wayPoints, nextWayPoint, target, originNextWayPoint_);
+  h.Add(inverse, isMoving_, isFinished_, isUsingOriginWayPoints_, lastTrackTime_);
 }
 
 }  // namespace Varnok::Combat::Components

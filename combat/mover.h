@@ -36,11 +36,11 @@ class Mover : public Engine::Behaviour {
   // ---- serialised (the path, index, target and offset also change at run time) ----
   std::string moveAnimation;  // empty: "walk"
   PlaneType plane = PlaneType::GROUND;
-  WayPointList wayPoints;  // (world x, world z), in walking order
-  int nextWayPoint = 0;
-  bool inverse = false;  // walk the path backwards
+  Engine::TrackedList<Engine::Vector2, Engine::PoolAllocator<Engine::Vector2>> wayPoints;  // (world x, world z), in walking order
+  Engine::Tracked<int> nextWayPoint = 0;
+  Engine::Tracked<bool> inverse = false;  // walk the path backwards
   // When set, followed instead of the path; the unit's own node means "stand still".
-  Engine::Ref<Engine::Transform> target;
+  Engine::TrackedRef<Engine::Transform> target;
   Engine::Vector2 targetOffset;  // x: distance beside the target; y: depth tolerance
   float trackInterval = 0;       // seconds between samplings of the target
 
@@ -55,9 +55,9 @@ class Mover : public Engine::Behaviour {
   void StoreWayPoints();
   void RestoreWayPoints();
   const WayPointList& GetOriginWayPoints() const {
-    return isUsingOriginWayPoints_ ? originWayPoints_ : wayPoints;
+    return isUsingOriginWayPoints_ ? originWayPoints_ : wayPoints.Get();
   }
-  int GetOriginNextWayPoint() const { return isUsingOriginWayPoints_ ? originNextWayPoint_ : nextWayPoint; }
+  int GetOriginNextWayPoint() const { return isUsingOriginWayPoints_ ? originNextWayPoint_.Get() : nextWayPoint.Get(); }
   bool IsUsingOriginWayPoints() const { return isUsingOriginWayPoints_; }
   // Replaces the path and the index to walk to. The new path finishes (and
   // raises FinishedEvent) even when the unit already stands at its end.
@@ -103,14 +103,14 @@ class Mover : public Engine::Behaviour {
 
   Engine::Ref<Unit> unit_;
   Engine::Ref<Engine::KinematicBody> rigidBody_;
-  Engine::Vector3 currentPosition_;
-  Engine::Vector3 targetPosition_;
-  bool isMoving_ = false;
-  bool isFinished_ = false;
-  bool isUsingOriginWayPoints_ = false;
+  Engine::Tracked<Engine::Vector3> currentPosition_;
+  Engine::Tracked<Engine::Vector3> targetPosition_;
+  Engine::Tracked<bool> isMoving_ = false;
+  Engine::Tracked<bool> isFinished_ = false;
+  Engine::Tracked<bool> isUsingOriginWayPoints_ = false;
   WayPointList originWayPoints_;
-  int originNextWayPoint_ = 0;
-  double lastTrackTime_ = 0;
+  Engine::Tracked<int> originNextWayPoint_ = 0;
+  Engine::Tracked<double> lastTrackTime_ = 0.0;
 };
 
 }  // namespace Varnok::Combat::Components

@@ -43,6 +43,20 @@ Components::Mover* Unit::GetMover() const { return Cached(mover_, *this); }
 
 StateType Unit::GetState() const { return state_ ? state_->GetType() : StateType::NONE; }
 
+void Unit::SetCurrentState(States::UnitState* s) {
+  state_ = s;
+  stateType_ = GetState();
+}
+
+void Unit::BuffsChanged() {
+  uint64_t word = buffs.size();
+  for (const auto& [type, buff] : buffs) {
+    word = (word ^ Engine::HashWordOf(type)) * 0x100000001B3ULL;
+    word = (word ^ Engine::HashWords<Engine::Ref<Buffs::Buff>>::Of(buff)[0]) * 0x100000001B3ULL;
+  }
+  buffsWord_ = word;
+}
+
 void Unit::SetTeam(Team team) {
   if (!TeamLayers::HasLayer(team))
     throw std::invalid_argument(fmt::format("a unit's team must be ALLY, ENEMY or NEUTRAL, not {}",
@@ -89,7 +103,7 @@ void Unit::MakeTransition(StateType type) {
   }
   StateType previous = state_->GetType();
   state_->OnExit(type);
-  state_ = next;
+  SetCurrentState(next);
   state_->OnEnter(previous);
 }
 
@@ -117,27 +131,9 @@ void Unit::NotifyMoveFinished() {
 
 
 void Unit::HashState(Engine::StateHasher& h) const {
-  // The placement by the transform's own values and its parent: the world
-  // position follows from those, and costs a walk up the tree to compute.
-  const Engine::Transform& t = GetTransform();
-  h.Add(t.GetLocalPosition());
-  h.AddObject(t.GetParent());
-  h.Add(static_cast<int32_t>(team_), static_cast<int32_t>(GetState()));
-  // The stats as one weighted sum of their bits: a change of any one always
-  // changes it, and the sums run side by side instead of in one chain.
-  uint64_t stats = 0, weight = 0x9E3779B97F4A7C15ULL;
-  ForEachStat(
-      [&](const char*, const FloatAttribute& stat) {
-        stats += Engine::StateHasher::Bits(stat.GetActualValue()) * weight;
-        weight += 0x2545F4914F6CDD1EULL;  // stays odd: each term is a bijection of its stat
-      },
-      *this);
-  h.Add(stats);
-  h.Add(damageDealt_, damageTaken_);
-  for (const auto& [type, buff] : buffs) {
-    h.Add(type);
-    h.AddObject(buff.Get());
-  }
+  GetTransform().HashPlacement(h);
+  h.Add(team_, stateType_, damageDealt_, damageTaken_, buffsWord_);
+  ForEachStat([&h](const char*, const FloatAttribute& stat) { h.Add(stat); }, *this);
 }
 
 }  // namespace Varnok::Combat

@@ -79,7 +79,7 @@ class Unit : public Engine::Behaviour {
   FloatAttribute specialDamage;    // special damage stat, mixed likewise
 
   // ---- run time ----
-  BuffMap buffs;  // by buff type
+  BuffMap buffs;  // by buff type; BuffsChanged() after a change
   std::map<std::string, Engine::Ref<Effects::Effect>> effects;
   Engine::Event<Unit*> TeamChangedEvent;  // raised before the team changes
 
@@ -115,6 +115,8 @@ class Unit : public Engine::Behaviour {
   float GetSpecialDamage() const { return specialDamage.GetActualValue(); }
 
   BuffMap& GetBuffs() { return buffs; }
+  // Brings the world hash's word for the buff map up to date.
+  void BuffsChanged();
   std::map<std::string, Engine::Ref<Effects::Effect>>& GetEffects() { return effects; }
 
   float GetDamageDealt() const { return damageDealt_; }
@@ -160,12 +162,14 @@ class Unit : public Engine::Behaviour {
     ownedStates_.push_back(std::move(s));
     return raw;
   }
-  void SetCurrentState(States::UnitState* s) { state_ = s; }
+  void SetCurrentState(States::UnitState* s);
 
  private:
-  Team team_ = Team::ALLY;  // the side the unit fights on
-  float damageDealt_ = 0;
-  float damageTaken_ = 0;
+  Engine::Tracked<Team> team_ = Team::ALLY;  // the side the unit fights on
+  Engine::Tracked<float> damageDealt_ = 0.0f;
+  Engine::Tracked<float> damageTaken_ = 0.0f;
+  Engine::Tracked<States::StateType> stateType_ = States::StateType::NONE;  // state_'s, for the world hash
+  Engine::Tracked<uint64_t> buffsWord_ = uint64_t{0};                       // buffs, for the world hash
   Engine::PooledVector<std::unique_ptr<States::UnitState>> ownedStates_;
   States::UnitState* state_ = nullptr;
 

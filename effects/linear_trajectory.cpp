@@ -41,7 +41,7 @@ void LinearTrajectory::OnActivate() {
   if (Unit* target = targetUnit.Get()) {
     if (!startFromSource || !PredictTargetLocation()) targetLocation = target->GetTransform().GetPosition();
   }
-  Vector3 flat = {targetLocation.x - basePosition.x, 0.0f, targetLocation.z - basePosition.z};
+  Vector3 flat = {targetLocation->x - basePosition.x, 0.0f, targetLocation->z - basePosition.z};
   direction = flat.Normalized();
   if (deviation != 0.0f) direction = Quaternion::AngleAxis(deviation, Vector3::Up()) * direction;
   if (lockRotation) FaceCamera(direction);

@@ -62,7 +62,7 @@ void MissileTrajectory::OnActivate() {
     if (isHoming || !PredictTargetLocation()) targetLocation = target->GetTransform().GetPosition();
   }
   SolvePath();
-  Vector3 aim = stage == Stage::LineIn ? pointIn : targetLocation;
+  Vector3 aim = stage == Stage::LineIn ? pointIn : targetLocation.Get();
   Vector3 d = aim - GetPosition();
   velocity = d.Normalized() * speed;
   remainingTime = speed > 0.0f ? d.Magnitude() / speed : 0.0f;

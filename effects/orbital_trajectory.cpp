@@ -32,8 +32,8 @@ void OrbitalTrajectory::OnActivate() {
   Vector3 p = GetPosition();
   basePosition = {p.x, 0.0f, p.z};
   if (Unit* target = targetUnit.Get()) targetLocation = target->GetTransform().GetPosition();
-  float dx = targetLocation.x - basePosition.x;
-  float dz = targetLocation.z - basePosition.z;
+  float dx = targetLocation->x - basePosition.x;
+  float dz = targetLocation->z - basePosition.z;
   radius = std::sqrt(dx * dx + dz * dz);
   // The turn about the up axis that takes +x toward the target (a positive
   // turn takes +x toward -z), then half a turn more.

@@ -68,14 +68,14 @@ void ParabolicTrajectory::Step(float dt) {
   velocity.y -= gravity * dt;
   if (Unit* target = isHoming ? targetUnit.Get() : nullptr) {
     targetLocation = target->GetTransform().GetPosition();
-    velocity.x = (targetLocation.x - p.x) / remainingTime;
-    velocity.z = (targetLocation.z - p.z) / remainingTime;
+    velocity.x = (targetLocation->x - p.x) / remainingTime;
+    velocity.z = (targetLocation->z - p.z) / remainingTime;
   }
   if (lockRotation) FaceCamera(velocity);
 }
 
 void ParabolicTrajectory::OnTargetDied() {
-  if (targetLocation.y > 0.0f) {
+  if (targetLocation->y > 0.0f) {
     // Re-aim at the ground under the rest of the flight.
     Vector3 p = GetPosition();
     float g = gravity;

@@ -191,12 +191,8 @@ void Trajectory::HitNewUnits(Vector3 pos, float range, int32_t maxTargets, const
 
 
 void Trajectory::HashState(Engine::StateHasher& h) const {
-  h.Add(GetTransform().GetPosition());
-  h.Add(targetLocation);
-  const Unit* s = sourceUnit.Get();
-  const Unit* t = targetUnit.Get();
-  h.Add(s ? s->GetInstanceID() : 0, t ? t->GetInstanceID() : 0);
-  h.AddFlags(armed_, flying_);
+  GetTransform().HashPlacement(h);
+  h.Add(targetLocation, sourceUnit, targetUnit, armed_, flying_);
 }
 
 }  // namespace Varnok::Combat::Trajectories

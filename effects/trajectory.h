@@ -37,9 +37,9 @@ class Trajectory : public Engine::Behaviour {
 
   // ---- run time ----
   Engine::Ref<Effects::Projectile> projectile;  // on the same object
-  Engine::Ref<Unit> sourceUnit;
-  Engine::Ref<Unit> targetUnit;
-  Engine::Vector3 targetLocation;
+  Engine::TrackedRef<Unit> sourceUnit;
+  Engine::TrackedRef<Unit> targetUnit;
+  Engine::Tracked<Engine::Vector3> targetLocation;
 
   // A waypoint ahead of a walking target: false (targetLocation kept) when
   // the target has no mover, follows a moving object, or the waypoint is
@@ -98,8 +98,8 @@ class Trajectory : public Engine::Behaviour {
   void HandleTargetDied(Unit* dead);
 
   Engine::Ref<Components::Health> watchedHealth_;
-  bool armed_ = false;
-  bool flying_ = false;
+  Engine::Tracked<bool> armed_ = false;
+  Engine::Tracked<bool> flying_ = false;
 };
 
 }  // namespace Varnok::Combat::Trajectories

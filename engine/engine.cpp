@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
@@ -99,6 +100,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
 }
 
 Engine::~Engine() {
+  StopHashTracking();
   tearingDown_ = true;
   tasks_.Clear();
   // Loaded scenes go with their life-cycle callbacks; templates without.
@@ -257,9 +259,11 @@ void Engine::AddHooks(Behaviour* b) {
     b->hookIndex_[h] = static_cast<int32_t>(hooks_[h].size());
     hooks_[h].push_back({b, b->started_});
   }
+  if (hashTracking_ && b->hookIndex_[kHash] >= 0) ArmHash(b);
 }
 
 void Engine::RemoveHooks(Behaviour* b) {
+  if (hashTracking_ && b->hookIndex_[kHash] >= 0) DisarmHash(b);
   for (int h = 0; h < 4; ++h) {
     int32_t i = b->hookIndex_[h];
     if (i < 0) continue;
@@ -309,26 +313,82 @@ void Engine::Dispatch(Hook hook) {
   }
 }
 
-uint64_t Engine::WorldHash() const {
-  StateHasher h;
+// ---- the world hash ----
+
+void Engine::ArmHash(Behaviour* b) const {
+  StateHasher h(b->GetInstanceID(), StateHasher::Mode::kArm);
+  b->HashState(h);
+  if (!h.HasPlain()) return;
+  b->plainHashIndex_ = static_cast<int32_t>(plainHashed_.size());
+  plainHashed_.push_back(b);
+}
+
+void Engine::DisarmHash(Behaviour* b) {
+  StateHasher h(b->GetInstanceID(), StateHasher::Mode::kDisarm);
+  b->HashState(h);
+  if (b->plainHashIndex_ < 0) return;
+  const auto i = static_cast<size_t>(b->plainHashIndex_);
+  plainHashed_[i] = plainHashed_.back();
+  plainHashed_[i]->plainHashIndex_ = static_cast<int32_t>(i);
+  plainHashed_.pop_back();
+  b->plainHashIndex_ = -1;
+}
+
+void Engine::StartHashTracking() const {
+  // One engine's behaviours at a time: a new engine starts from nothing.
+  TrackedSum::value = 0;
+  hashTracking_ = true;
+  for (const HookEntry& e : hooks_[kHash])
+    if (e.behaviour) ArmHash(e.behaviour);
+}
+
+void Engine::StopHashTracking() {
+  if (!hashTracking_) return;
+  for (const HookEntry& e : hooks_[kHash])
+    if (e.behaviour) DisarmHash(e.behaviour);
+  hashTracking_ = false;
+  TrackedSum::value = 0;
+}
+
+uint64_t Engine::FinishWorldHash(uint64_t sum) const {
+  StateHasher h(0, StateHasher::Mode::kDigest);
   h.Add(static_cast<uint64_t>(Time::PhysicsStepCount()));
   Random::Engine().HashState(h);
-  uint64_t count = 0;
+  h.Add(static_cast<uint64_t>(hooks_[kHash].size() - hookGaps_[kHash]));
+  h.Add(sum);
+  return StateHasher::Finish(h.Sum());
+}
+
+uint64_t Engine::WorldHash() const {
+  if (!hashTracking_) StartHashTracking();
+  uint64_t sum = TrackedSum::value;
+  for (Behaviour* b : plainHashed_) {
+    StateHasher h(b->GetInstanceID(), StateHasher::Mode::kPlain);
+    b->HashState(h);
+    sum += h.Sum();
+  }
+  return FinishWorldHash(sum);
+}
+
+uint64_t Engine::WorldHashRecomputed() const {
+  uint64_t sum = 0;
   for (const HookEntry& e : hooks_[kHash]) {
     if (!e.behaviour) continue;
+    StateHasher h(e.behaviour->GetInstanceID(), StateHasher::Mode::kDigest);
     e.behaviour->HashState(h);
-    ++count;
+    assert((!hashTracking_ || !h.HasPlain() || e.behaviour->plainHashIndex_ >= 0) &&
+           "a HashState fed plain values it did not feed when it was armed");
+    sum += h.Sum();
   }
-  h.Add(count);
-  return h.Digest();
+  return FinishWorldHash(sum);
 }
 
 void Engine::ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const {
   for (const HookEntry& e : hooks_[kHash]) {
     if (!e.behaviour) continue;
-    StateHasher h;
+    StateHasher h(e.behaviour->GetInstanceID(), StateHasher::Mode::kDigest);
     e.behaviour->HashState(h);
-    visit(*e.behaviour, h.Digest());
+    visit(*e.behaviour, StateHasher::Finish(h.Sum()));
   }
 }
 

@@ -67,10 +67,19 @@ class Engine {
 
   // A 64-bit digest of the simulation: the step count, the random
   // generator's state and the HashState of every live behaviour that has
-  // one, in the order they were enabled (the order their steps run in).
+  // one. It is a sum over the behaviours, so no order (and no address)
+  // reaches it. The first call starts tracking: from then on Tracked fields
+  // keep their share current as they are written, and a call hashes only
+  // the plain values.
   uint64_t WorldHash() const;
+  // The same value with every behaviour's state walked again, tracked or
+  // not: what WorldHash must equal.
+  uint64_t WorldHashRecomputed() const;
   // The same behaviours with the digest of each one's own state alone.
   void ForEachHashed(const std::function<void(const Behaviour&, uint64_t)>& visit) const;
+  // Behaviours that the world hash walks at every call (those with plain
+  // hashed values), once tracking has started.
+  size_t PlainHashedCount() const { return plainHashed_.size(); }
 
   // Scenes (see SceneManager for the public face).
   Scene& ActiveScene() { return *active_; }
@@ -106,6 +115,11 @@ class Engine {
   }
   void AddHooks(Behaviour* b);
   void RemoveHooks(Behaviour* b);
+  void StartHashTracking() const;
+  void StopHashTracking();
+  void ArmHash(Behaviour* b) const;
+  void DisarmHash(Behaviour* b);
+  uint64_t FinishWorldHash(uint64_t sum) const;
   void RunStarts();
   void PhysicsStepInternal();
   void EndOfFrame();
@@ -135,6 +149,10 @@ class Engine {
   // they are an eighth of the list: compacting moves (and touches) every
   // behaviour after the first gap, too much to do at every removal.
   size_t hookGaps_[4] = {0, 0, 0, 0};
+  // Whether the world hash is tracked (its first call starts it), and the
+  // hashed behaviours whose plain values it walks at every call.
+  mutable bool hashTracking_ = false;
+  mutable std::vector<Behaviour*> plainHashed_;
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<SceneObject>> scratch_;  // subtree walks, used as a stack
   // Bumped whenever a component leaves its object's list, so a walk over a

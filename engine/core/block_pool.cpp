@@ -2,14 +2,12 @@
 
 #include <new>
 
+#include "engine/core/address_sanitizer.h"
+
 namespace Varnok::Engine {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnBlocks = true;
-#else
-constexpr bool kOwnBlocks = false;
-#endif
+constexpr bool kOwnBlocks = VARNOK_ADDRESS_SANITIZER;
 
 constexpr size_t kSmallestShift = 4;  // 16 bytes
 constexpr size_t kClasses = 9;        // 16 .. 4096 bytes

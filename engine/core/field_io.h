@@ -19,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/tracked.h"
 
 namespace Varnok::Engine {
 
@@ -145,6 +146,17 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {
   using Target = T;
 };
+// A tracked reference reads, clones and dumps as the reference it holds.
+template <class T>
+struct IsRef<TrackedRef<T>> : std::true_type {
+  using Target = T;
+};
+// Other tracked fields as the value they hold.
+template <class F>
+concept TrackedValue = TrackedField<F> && requires(const F& f) {
+  typename F::Value;
+  { f.Get() } -> std::convertible_to<const typename F::Value&>;
+};
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class V>
@@ -224,7 +236,11 @@ void ReadRecord(const DataNode& n, R& record, LoadContext& ctx, std::initializer
 
 template <class F>
 void ReadValue(const DataNode& n, F& f, LoadContext& ctx) {
-  if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
+  if constexpr (TrackedValue<F>) {
+    typename F::Value v = f.Get();
+    ReadValue(n, v, ctx);
+    f = std::move(v);
+  } else if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
                 std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3> || std::is_same_v<F, Vector4> ||
                 std::is_same_v<F, Quaternion> || std::is_same_v<F, Color>) {
     ReadField(n, f, ctx);
@@ -297,8 +313,12 @@ struct CloneVisitor {
 
 template <class F>
 void CloneValue(const F& s, F& d, CloneContext& ctx) {
-  if constexpr (IsRef<F>::value) {
-    d = ctx.Remap(s);
+  if constexpr (TrackedValue<F>) {
+    typename F::Value v{};
+    CloneValue(s.Get(), v, ctx);
+    d = std::move(v);
+  } else if constexpr (IsRef<F>::value) {
+    d = ctx.Remap(static_cast<const Ref<typename IsRef<F>::Target>&>(s));
   } else if constexpr (IsVector<F>::value) {
     d.clear();
     d.resize(s.size());
@@ -328,7 +348,9 @@ struct DumpVisitor {
 
 template <class F>
 void DumpValue(DumpContext& d, const F& f) {
-  if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
+  if constexpr (TrackedValue<F>) {
+    DumpValue(d, f.Get());
+  } else if constexpr (std::is_same_v<F, bool> || std::is_floating_point_v<F> || std::is_same_v<F, std::string> ||
                 std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3> || std::is_same_v<F, Vector4> ||
                 std::is_same_v<F, Quaternion> || std::is_same_v<F, Color>) {
     DumpField(d, f);

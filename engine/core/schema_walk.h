@@ -18,7 +18,9 @@ void DescribeRecordFields(SchemaBuilder& b, std::vector<FieldSchema>& out);
 // type it names, whose key goes to `named`.
 template <class F>
 std::string SchemaKind(SchemaBuilder& b, std::string& named) {
-  if constexpr (std::is_same_v<F, bool>) {
+  if constexpr (TrackedValue<F>) {
+    return SchemaKind<typename F::Value>(b, named);
+  } else if constexpr (std::is_same_v<F, bool>) {
     return "bool";
   } else if constexpr (std::is_same_v<F, float>) {
     return "float";

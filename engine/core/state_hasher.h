@@ -1,10 +1,21 @@
 #pragma once
-// StateHasher: a 64-bit digest of simulation state, fed field by field.
-// Values are mixed by their bits (floats exactly as stored), references by
-// instance id, never by address, so two runs that hold the same state give
-// the same digest on every machine. Words are mixed by a multiply and a
-// rotation, the digest finished with xxHash64's avalanche, written out here
-// so that it never changes with a library.
+// StateHasher: walks what one behaviour carries from step to step (its
+// HashState) for the world hash. Values count by their bits (floats exactly
+// as stored), other objects by instance id, never by address, so two runs
+// that hold the same state give the same digest on every machine.
+//
+// A behaviour's digest is a sum of HashTerm(key, word) over its words, each
+// key made from its instance id and the word's place, so the world hash is
+// the same sum over every behaviour in any order. Tracked fields (tracked.h)
+// keep their terms in TrackedSum as they are written; plain values are
+// hashed again at every world hash. The walk runs in one of four modes:
+//   kDigest  every word: the behaviour's whole digest (replays compare these)
+//   kArm     gives each Tracked field its key and adds its terms to TrackedSum
+//   kDisarm  takes them out again and clears the keys
+//   kPlain   only the plain values: the part the world hash computes anew
+// So a HashState must feed the same Tracked fields, in the same order, every
+// time; plain values may vary in number (they have keys of their own), but a
+// behaviour that feeds none when it is armed is never walked for them.
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -12,34 +23,38 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/tracked.h"
 
 namespace Varnok::Engine {
 
 class StateHasher {
  public:
-  static constexpr uint64_t kSeed = 0x27d4eb2f165667c5ULL;
+  enum class Mode { kDigest, kArm, kDisarm, kPlain };
 
-  explicit StateHasher(uint64_t seed = kSeed) : h_(seed) {}
+  // Hashes state owned by the object with instance id `owner`.
+  StateHasher(int64_t owner, Mode mode)
+      : mode_(mode), trackedKey_(KeyOf(owner, 0x243F6A8885A308D3ULL)), plainKey_(KeyOf(owner, 0x13198A2E03707344ULL)) {}
 
-  // One multiply a word: the hash runs after every step. Each step of the
-  // chain is a bijection of the state, so a change in any one word always
-  // changes the digest; Digest() spreads the high bits over the low ones.
-  void Add(uint64_t v) { h_ = std::rotl((h_ ^ v) * kPrime1, 31); }
+  // ---- plain values: hashed again at every world hash ----
+  void Add(uint64_t v) {
+    if (mode_ == Mode::kDigest || mode_ == Mode::kPlain) sum_ += HashTerm(plainKey_, v);
+    hasPlain_ = true;
+    plainKey_ += kHashKeyStep;
+  }
   void Add(int64_t v) { Add(static_cast<uint64_t>(v)); }
   void Add(uint32_t v) { Add(static_cast<uint64_t>(v)); }
-  void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
-  void Add(bool v) { Add(static_cast<uint64_t>(v ? 1 : 0)); }
-  void Add(float v) { Add(static_cast<uint64_t>(Bits(v))); }
-  void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
-  // Two 32-bit values in one word: half the chain for pairs of floats.
-  void Add(float a, float b) { Add(Pack(Bits(a), Bits(b))); }
-  void Add(int32_t a, int32_t b) { Add(Pack(static_cast<uint32_t>(a), static_cast<uint32_t>(b))); }
+  void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<int64_t>(v))); }
+  void Add(bool v) { Add(HashWordOf(v)); }
+  void Add(float v) { Add(HashWordOf(v)); }
+  void Add(double v) { Add(HashWordOf(v)); }
+  void Add(float a, float b) { Add(HashWordOf(a, b)); }
   void Add(Vector2 v) { Add(v.x, v.y); }
   void Add(Vector3 v) {
     Add(v.x, v.y);
     Add(v.z);
   }
-  // Up to 64 flags in one word.
+  void Add(std::string_view s) { Add(HashWordOf(s)); }
+  // Up to 63 flags in one word.
   template <class... B>
     requires(std::is_same_v<B, bool> && ...)
   void AddFlags(B... flags) {
@@ -47,47 +62,57 @@ class StateHasher {
     ((word = (word << 1) | (flags ? 1u : 0u)), ...);
     Add(word | (uint64_t{1} << sizeof...(B)));
   }
-  void Add(std::string_view s) {
-    uint64_t word = 0;
-    size_t n = 0;
-    for (char c : s) {
-      word = (word << 8) | static_cast<unsigned char>(c);
-      if (++n % 8 == 0) {
-        Add(word);
-        word = 0;
-      }
-    }
-    Add(word);
-    Add(static_cast<uint64_t>(s.size()));
-  }
   // An object by its instance id; a missing one as 0.
-  void AddObject(const Object* o) { Add(o ? o->GetInstanceID() : 0); }
-  // Enumerations by their underlying value.
+  void AddObject(const Object* o) { Add(static_cast<int64_t>(o ? o->GetInstanceID() : 0)); }
   template <class E>
     requires std::is_enum_v<E>
   void Add(E v) {
-    Add(static_cast<int64_t>(v));
+    Add(HashWordOf(v));
   }
 
-  static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
-  static uint64_t Pack(uint32_t high, uint32_t low) { return (static_cast<uint64_t>(high) << 32) | low; }
+  // ---- tracked fields: their terms live in TrackedSum while armed ----
+  template <class F>
+    requires TrackedField<F>
+  void Add(const F& f) {
+    switch (mode_) {
+      case Mode::kDigest: sum_ += f.Terms(trackedKey_); break;
+      case Mode::kArm: TrackedSum::value += f.Arm(trackedKey_); break;
+      case Mode::kDisarm: TrackedSum::value -= f.Disarm(); break;
+      case Mode::kPlain: break;
+    }
+    trackedKey_ += F::kWords * kHashKeyStep;
+  }
+  template <class F, class... More>
+    requires TrackedField<F>
+  void Add(const F& f, const More&... more) {
+    Add(f);
+    (Add(more), ...);
+  }
 
-  uint64_t Digest() const {
-    uint64_t h = h_;
+  // The terms this walk summed (kDigest: all; kPlain: the plain values').
+  uint64_t Sum() const { return sum_; }
+  // The walk met plain values: the behaviour is not wholly tracked.
+  bool HasPlain() const { return hasPlain_; }
+
+  // Spreads a sum over all 64 bits (xxHash64's avalanche, written out here
+  // so that it never changes with a library).
+  static uint64_t Finish(uint64_t h) {
     h ^= h >> 33;
-    h *= kPrime2;
+    h *= 0xC2B2AE3D27D4EB4FULL;
     h ^= h >> 29;
-    h *= kPrime3;
+    h *= 0x165667B19E3779F9ULL;
     h ^= h >> 32;
     return h;
   }
 
  private:
-  static constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
-  static constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
-  static constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+  static uint64_t KeyOf(int64_t owner, uint64_t salt) { return Finish(static_cast<uint64_t>(owner) ^ salt) | 1; }
 
-  uint64_t h_;
+  Mode mode_;
+  uint64_t trackedKey_;
+  uint64_t plainKey_;
+  uint64_t sum_ = 0;
+  bool hasPlain_ = false;
 };
 
 }  // namespace Varnok::Engine

@@ -31,8 +31,9 @@ class Behaviour : public Component {
   void StopAllTasks();
 
   // Feeds the state this behaviour carries between physics steps into the
-  // world hash (see Engine::WorldHash): values by their bits, other objects
-  // by instance id. Types that hold no simulation state leave it out.
+  // world hash (see Engine::WorldHash and StateHasher): values by their bits,
+  // other objects by instance id; Tracked fields cost nothing per hash.
+  // Types that hold no simulation state leave it out.
   virtual void HashState(StateHasher&) const {}
 
   template <class V>
@@ -65,6 +66,7 @@ class Behaviour : public Component {
   bool live_ = false;
   bool destroyNotified_ = false;  // OnDestroy has run
   int32_t hookIndex_[4] = {-1, -1, -1, -1};
+  int32_t plainHashIndex_ = -1;  // in the engine's list of behaviours with plain hashed values
 };
 
 struct HookAccess {

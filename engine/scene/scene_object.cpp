@@ -18,7 +18,7 @@ SceneObject::SceneObject(std::string name) {
 
 SceneObject::~SceneObject() {
   for (Transform* child : transform_.children_) {
-    child->parent_ = nullptr;
+    child->LinkParent(nullptr);
     child->Touch(true);
     delete child->GetSceneObject();
   }
@@ -32,7 +32,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
   auto* obj = new SceneObject(std::move(name));
   if (parent) {
     obj->scene_ = parent->GetSceneObject()->GetScene();
-    obj->transform_.parent_ = parent;
+    obj->transform_.LinkParent(parent);
     obj->transform_.Touch(true);
     parent->children_.push_back(&obj->transform_);
   } else {

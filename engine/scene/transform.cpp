@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/state_hasher.h"
 #include "engine/core/type_impl.h"
 #include "engine/engine.h"
 #include "engine/scene/scene.h"
@@ -173,16 +174,16 @@ void Transform::Touch(bool shape) {
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 p;
   if (plain_ && Finite(local)) {
-    p = localPosition_ + local;
+    p = localPosition_.Get() + local;
   } else {
-    p = localPosition_ + localRotation_ * Vector3::Scale(local, localScale_);
+    p = localPosition_.Get() + localRotation_ * Vector3::Scale(local, localScale_);
   }
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vector3 d = p - localPosition_;
+  Vector3 d = p - localPosition_.Get();
   if (pureTranslation_ && Finite(d) && NoNegativeZero(d)) return d;
   p = localRotation_.Inverse() * d;
   auto safe = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
@@ -199,7 +200,7 @@ void Transform::DetachFromParent() {
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     if (watchedInSubtree_) parent_->AdjustWatchCount(-watchedInSubtree_);
-    parent_ = nullptr;
+    LinkParent(nullptr);
     Touch(true);
   } else if (Scene* s = GetSceneObject()->GetScene()) {
     auto& roots = s->roots_;
@@ -218,7 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   SceneObject* obj = GetSceneObject();
   Scene* target = parent ? parent->GetSceneObject()->GetScene() : obj->GetScene();
   if (parent) {
-    parent_ = parent;
+    LinkParent(parent);
     Touch(true);
     parent->children_.push_back(this);
     if (watchedInSubtree_) parent->AdjustWatchCount(watchedInSubtree_);
@@ -259,5 +260,7 @@ void Transform::Moved() {
     for (Transform* c : children_)
       if (c->watchedInSubtree_) c->Moved();
 }
+
+void Transform::HashPlacement(StateHasher& h) const { h.Add(localPosition_, parentId_); }
 
 }  // namespace Varnok::Engine

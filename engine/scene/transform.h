@@ -6,6 +6,7 @@
 
 #include "engine/core/block_pool.h"
 #include "engine/core/math.h"
+#include "engine/core/tracked.h"
 #include "engine/scene/component.h"
 
 namespace Varnok::Engine {
@@ -31,6 +32,9 @@ class Transform final : public Component {
   std::string GetPath() const;
 
   Vector3 GetLocalPosition() const { return localPosition_; }
+  // The placement for the world hash of the behaviour that owns it: the own
+  // position and the parent (the world position follows from those).
+  void HashPlacement(StateHasher& h) const;
   void SetLocalPosition(Vector3 p);
   Quaternion GetLocalRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q);
@@ -93,10 +97,16 @@ class Transform final : public Component {
     return true;
   }
 
-  Vector3 localPosition_;
+  void LinkParent(Transform* parent) {
+    parent_ = parent;
+    parentId_ = parent ? parent->GetInstanceID() : 0;
+  }
+
+  Tracked<Vector3> localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
-  Transform* parent_ = nullptr;
+  Transform* parent_ = nullptr;  // set through LinkParent
+  Tracked<int32_t> parentId_ = 0;
   PooledVector<Transform*> children_;
   int watchedInSubtree_ = 0;  // watched transforms here and below
   int32_t moveWatchKey_ = -1;

@@ -136,7 +136,7 @@ class LibEvent {
     Combat::Charge& c = RequireComponent<Combat::Charge>(charge, "charge");
     Trigger& t = RequireTrigger(obj);
     Apply(on, c.ConsumedEvent, Handler<Combat::Charge*, int>(t, kChargeConsumed, [](Trigger& p, Combat::Charge* ch, int cost) {
-            p.OnChargeConsume(ch, ch ? ch->charge : 0, cost);
+            p.OnChargeConsume(ch, ch ? ch->charge.Get() : 0, cost);
           }));
   }
 
@@ -145,7 +145,7 @@ class LibEvent {
     Trigger& t = RequireTrigger(obj);
     Apply(on, c.RefilledEvent,
           Handler<Combat::Charge*, int>(t, kChargeRefilled, [](Trigger& p, Combat::Charge* ch, int amount) {
-            p.OnChargeRefill(ch, ch ? ch->charge : 0, amount);
+            p.OnChargeRefill(ch, ch ? ch->charge.Get() : 0, amount);
           }));
   }
 

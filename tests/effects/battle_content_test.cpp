@@ -88,5 +88,18 @@ TEST_F(BattleContentTest, TheSampleBattleCastsSpellsAndAppliesBuffs) {
   EXPECT_TRUE(log.Messages(Engine::LogLevel::Error).empty()) << log.Messages(Engine::LogLevel::Error)[0];
 }
 
+TEST_F(BattleContentTest, TheWorldHashKeptByTrackedWritesEqualsAFullWalkAtEveryStep) {
+  // Spells, buffs, damage over time and projectiles, all tracked from the
+  // first step to the end of the battle.
+  Engine::Random::Engine().Seed(7);
+  Engine::SceneManager::LoadSceneNow("scenes/battle");
+  int differing = 0;
+  for (int i = 0; i < 1500; ++i) {
+    Step();
+    if (engine().WorldHash() != engine().WorldHashRecomputed()) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace Varnok::Testing::Fx

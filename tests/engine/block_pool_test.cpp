@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/address_sanitizer.h"
 #include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 
 namespace Varnok::Engine {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VARNOK_ADDRESS_SANITIZER
 #define SKIP_UNDER_ASAN() GTEST_SKIP() << "under the address sanitizer every block is a heap block of its own"
 #else
 #define SKIP_UNDER_ASAN() (void)0

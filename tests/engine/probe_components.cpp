@@ -9,6 +9,7 @@ VARNOK_DEFINE_TYPE(Recorder)
 VARNOK_DEFINE_TYPE(Everything)
 VARNOK_DEFINE_TYPE(LoudRecorder)
 VARNOK_DEFINE_TYPE(ProbeAsset)
+VARNOK_DEFINE_TYPE(HashProbe)
 
 std::vector<std::string>& Recorder::Trace() {
   static std::vector<std::string> trace;
@@ -26,6 +27,7 @@ void RegisterProbeTypes() {
   Everything::StaticType();
   LoudRecorder::StaticType();
   ProbeAsset::StaticType();
+  HashProbe::StaticType();
 }
 
 }  // namespace Varnok::Testing

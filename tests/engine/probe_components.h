@@ -8,6 +8,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/tracked.h"
 #include "engine/data/assets.h"
 #include "engine/scene/scene_object.h"
 
@@ -140,6 +141,30 @@ class Everything : public Engine::Behaviour {
     v("mount", mount);
     v("byName", byName);
     v("probe", probe);
+  }
+};
+
+// State for the world hash: tracked fields of each kind, and one plain value
+// (walked again at every hash). "path" and "where" load from content.
+class HashProbe : public Engine::Behaviour {
+  VARNOK_OBJECT(HashProbe, Engine::Behaviour)
+ public:
+  Engine::Tracked<float> a = 0.0f;
+  Engine::Tracked<float> b = 0.0f;
+  Engine::Tracked<Engine::Vector3> where;
+  Engine::TrackedList<Engine::Vector2> path;
+  Engine::TrackedRef<Recorder> friendOf;
+  int plain = 0;
+
+  void HashState(Engine::StateHasher& h) const override {
+    h.Add(a, b, where, path, friendOf, plain);
+  }
+  template <class V>
+  void Fields(V& v) {
+    Super::Fields(v);
+    v("path", path);
+    v("where", where);
+    v("friendOf", friendOf);
   }
 };
 

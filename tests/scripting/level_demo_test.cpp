@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <tuple>
 
@@ -38,8 +40,10 @@ class LevelDemo : public BattleWorld {
 
   // Loads the level with the engine's generator seeded and plays it, a step
   // per frame as `varnok sim` does, until it ends or `limit` seconds passed.
-  // `steps` receives the number of physics steps played.
-  Lua::LevelResult Play(uint64_t seed, double limit, int64_t* steps = nullptr) {
+  // `steps` receives the number of physics steps played; `afterStep` runs
+  // after each.
+  Lua::LevelResult Play(uint64_t seed, double limit, int64_t* steps = nullptr,
+                        const std::function<void(int64_t)>& afterStep = {}) {
     Engine::Random::Engine().Seed(seed);
     Engine::SceneManager::LoadSceneNow("scenes/level_demo");
     const double start = Engine::Time::GameTime();
@@ -47,6 +51,7 @@ class LevelDemo : public BattleWorld {
     std::optional<Lua::LevelResult> r;
     while (Engine::Time::GameTime() - start < limit) {
       Step();
+      if (afterStep) afterStep(Engine::Time::PhysicsStepCount() - firstStep);
       r = Lua::ReadLevelResult();
       if (r && r->Ended()) break;
     }
@@ -134,6 +139,23 @@ TEST_F(LevelDemo, TheSameSeedPlaysTheSameLevelAgain) {
   EXPECT_EQ(firstSteps, secondSteps);
   EXPECT_EQ(std::tie(first.outcome, first.waves, first.lives, first.gold, first.kills, first.leaked),
             std::tie(second.outcome, second.waves, second.lives, second.gold, second.kills, second.leaked));
+}
+
+TEST_F(LevelDemo, TheWorldHashKeptByTrackedWritesEqualsAFullWalkAtEveryStep) {
+  // Tracking starts in the middle of the first wave, with towers, units and
+  // projectiles in play; from then on every write must reach the hash.
+  int64_t compared = 0, differing = 0;
+  std::set<uint64_t> distinct;
+  Play(5, 300, nullptr, [&](int64_t step) {
+    if (step < 300) return;
+    const uint64_t h = engine().WorldHash();
+    ++compared;
+    if (h != engine().WorldHashRecomputed()) ++differing;
+    distinct.insert(h);
+  });
+  EXPECT_GT(compared, 6000);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(static_cast<int64_t>(distinct.size()), compared);  // every step leaves another state
 }
 
 TEST_F(LevelDemo, WithNobodyToStopThemTheLevelIsLostWhenTheLastLifeGoes) {
