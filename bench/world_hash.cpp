@@ -4,9 +4,10 @@
 // the call itself plus what tracked writes add to the step, and both are
 // shown against the step without hashing (target: under 5 %), with the heap
 // allocations of the calls (target: 0). Each step is timed alone on a
-// monotonic clock whose own cost (an empty interval) is taken out; each
-// figure is the quickest of a few runs, so another process's time slice does
-// not count. A full walk of every behaviour (what the hash would cost without
+// monotonic clock whose own cost (an empty interval) is taken out. The
+// battle is the same in every run, so each step's time is its quickest over
+// several runs: another process's time slice or a cache it cooled does not
+// count. A full walk of every behaviour (what the hash would cost without
 // tracking) is timed for comparison.
 #include <algorithm>
 #include <chrono>
@@ -59,9 +60,8 @@ constexpr int kWarmSteps = 50;  // every path has run once
 constexpr int kSteps = 700;     // the towers fire, both lines fight, units die
 
 struct Run {
-  double step = 0;     // seconds per step
-  double hash = 0;     // seconds per world hash
-  double recomputed = 0;  // seconds per full walk (kFullWalk runs)
+  std::vector<double> step;  // seconds, each step
+  std::vector<double> hash;  // seconds, each world hash (or full walk in kFullWalk runs)
   uint64_t hashAllocations = 0;
   uint64_t mismatches = 0;  // steps where the tracked hash differed from a full walk
   double units = 0, hashed = 0, plain = 0;
@@ -81,18 +81,20 @@ Run Play(Engine::Engine& engine, Engine::Catalog& catalog, Mode mode, double clo
   if (mode == Mode::kTracked || mode == Mode::kVerify) engine.WorldHash();  // tracking from the start, as --hash-every does
   for (int i = 0; i < kWarmSteps; ++i) engine.Tick(step);
   Run r;
+  r.step.resize(kSteps);
+  r.hash.resize(kSteps);
   for (int i = 0; i < kSteps; ++i) {
     auto t0 = Clock::now();
     engine.Tick(step);
     auto t1 = Clock::now();
-    r.step += Seconds(t0, t1) - clockCost;
+    r.step[i] = Seconds(t0, t1) - clockCost;
     if (mode == Mode::kOff) continue;
     Bench::AllocationScope scope;
     auto t2 = Clock::now();
     uint64_t h = mode == Mode::kFullWalk ? engine.WorldHashRecomputed() : engine.WorldHash();
     auto t3 = Clock::now();
     r.hashAllocations += scope.Count();
-    (mode == Mode::kFullWalk ? r.recomputed : r.hash) += Seconds(t2, t3) - clockCost;
+    r.hash[i] = Seconds(t2, t3) - clockCost;
     r.sink ^= h;
     if (mode == Mode::kVerify) {
       if (h != engine.WorldHashRecomputed()) ++r.mismatches;
@@ -103,14 +105,24 @@ Run Play(Engine::Engine& engine, Engine::Catalog& catalog, Mode mode, double clo
       r.plain += static_cast<double>(engine.PlainHashedCount());
     }
   }
-  r.step /= kSteps;
-  r.hash /= kSteps;
-  r.recomputed /= kSteps;
   r.units /= kSteps;
   r.hashed /= kSteps;
   r.plain /= kSteps;
   return r;
 }
+
+// The sum over steps of each step's quickest time, per step.
+struct Quickest {
+  std::vector<double> times = std::vector<double>(kSteps, 1e30);
+  void Take(const std::vector<double>& run) {
+    for (int i = 0; i < kSteps; ++i) times[i] = std::min(times[i], run[i]);
+  }
+  double PerStep() const {
+    double sum = 0;
+    for (double t : times) sum += t;
+    return sum / kSteps;
+  }
+};
 
 }  // namespace
 
@@ -123,32 +135,35 @@ int main() {
   const double clockCost = ClockCost();
 
   // Runs alternate so that a slow spell of the machine hits each kind alike.
-  constexpr int kTrials = 5;
-  Run off, tracked, full, verify;
+  constexpr int kTrials = 9;
+  Run verify;
   {
     Engine::Engine engine{Engine::EngineOptions{}};
     verify = Play(engine, catalog, Mode::kVerify, clockCost);
   }
-  off.step = tracked.step = tracked.hash = full.recomputed = 1e30;
+  Quickest offStep, trackedStep, trackedHash, fullWalk;
+  uint64_t hashAllocations = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
     {
       Engine::Engine engine{Engine::EngineOptions{}};
-      Run r = Play(engine, catalog, Mode::kOff, clockCost);
-      off.step = std::min(off.step, r.step);
+      offStep.Take(Play(engine, catalog, Mode::kOff, clockCost).step);
     }
     {
       Engine::Engine engine{Engine::EngineOptions{}};
       Run r = Play(engine, catalog, Mode::kTracked, clockCost);
-      tracked.step = std::min(tracked.step, r.step);
-      tracked.hash = std::min(tracked.hash, r.hash);
-      tracked.hashAllocations += r.hashAllocations;
+      trackedStep.Take(r.step);
+      trackedHash.Take(r.hash);
+      hashAllocations += r.hashAllocations;
     }
     {
       Engine::Engine engine{Engine::EngineOptions{}};
-      Run r = Play(engine, catalog, Mode::kFullWalk, clockCost);
-      full.recomputed = std::min(full.recomputed, r.recomputed);
+      fullWalk.Take(Play(engine, catalog, Mode::kFullWalk, clockCost).hash);
     }
   }
+  struct {
+    double step, hash;
+  } off{offStep.PerStep(), 0}, tracked{trackedStep.PerStep(), trackedHash.PerStep()};
+  const double fullWalkTime = fullWalk.PerStep();
   const double extra = std::max(0.0, tracked.step - off.step);
   std::printf("scenes/battle, %d steps: %.0f units and %.0f hashed behaviours on average, %.1f of them walked "
               "at each hash (hash %016llx)\n",
@@ -159,9 +174,9 @@ int main() {
               tracked.hash / verify.units * 1e9);
   std::printf("world hash / step: %.2f %% (call and tracked writes; target under 5 %%); heap allocations while "
               "hashing: %llu (target 0)\n",
-              (tracked.hash + extra) / off.step * 100, static_cast<unsigned long long>(tracked.hashAllocations));
-  std::printf("full walk of every behaviour, for comparison: %.2f us = %.1f %% of the step\n", full.recomputed * 1e6,
-              full.recomputed / off.step * 100);
+              (tracked.hash + extra) / off.step * 100, static_cast<unsigned long long>(hashAllocations));
+  std::printf("full walk of every behaviour, for comparison: %.2f us = %.1f %% of the step\n", fullWalkTime * 1e6,
+              fullWalkTime / off.step * 100);
   std::printf("tracked hash differing from a full walk: %llu of %d steps (must be 0)\n",
               static_cast<unsigned long long>(verify.mismatches), kSteps);
   return verify.mismatches == 0 ? 0 : 1;

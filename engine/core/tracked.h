@@ -44,6 +44,12 @@ inline uint64_t HashTerm(uint64_t key, uint64_t word) {
 }
 // Keys of consecutive words of one owner: odd, so never 0 (0: unarmed).
 inline constexpr uint64_t kHashKeyStep = 0xD6E8FEB86659FD92ULL;  // even
+// Two words' term: their full product, folded. Exact in each word for any
+// value of the other but one (a key's chance), so one multiply does for both.
+inline uint64_t HashPairTerm(uint64_t key, uint64_t a, uint64_t b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a ^ key) * (b ^ (key + kHashKeyStep));
+  return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+}
 
 // The words a value is hashed as: numbers and flags by their bits (floats
 // exactly as stored), pairs of floats in one word.
@@ -147,41 +153,45 @@ class Tracked {
   }
 
   static constexpr size_t kWords = HashWords<T>::kCount;
+  static_assert(kWords == 1 || kWords == 2);
   // Enters the world hash with `key`: returns the terms to add.
   uint64_t Arm(uint64_t key) const {
     assert(key_ == 0 && "a tracked field armed by two owners");
     key_ = key;
-    return Terms(key);
+    term_ = Terms(key);
+    return term_;
   }
   // Leaves it: returns the terms to take out.
   uint64_t Disarm() const {
-    const uint64_t terms = Terms(key_);
     key_ = 0;
-    return terms;
+    return term_;
   }
-  // This field's terms under `key` (its first word's).
-  uint64_t Terms(uint64_t key) const {
-    uint64_t sum = 0;
-    const auto words = HashWords<T>::Of(v_);
-    for (size_t i = 0; i < words.size(); ++i) sum += HashTerm(key + i * kHashKeyStep, words[i]);
-    return sum;
-  }
+  // This field's terms under `key` (its first word's): a pair of words in
+  // one term, one multiply for a position.
+  uint64_t Terms(uint64_t key) const { return TermOf(key, HashWords<T>::Of(v_)); }
 
  private:
   friend class StateHasher;
+  static uint64_t TermOf(uint64_t key, const std::array<uint64_t, kWords>& w) {
+    if constexpr (kWords == 1) {
+      return HashTerm(key, w[0]);
+    } else {
+      return HashPairTerm(key, w[0], w[1]);
+    }
+  }
   void Retally(const T& v) {
-    const auto before = HashWords<T>::Of(v_);
     const auto after = HashWords<T>::Of(v);
+    const bool same = after == HashWords<T>::Of(v_);
     v_ = v;
-    for (size_t i = 0; i < after.size(); ++i)
-      if (after[i] != before[i]) {
-        const uint64_t key = key_ + i * kHashKeyStep;
-        TrackedSum::value += HashTerm(key, after[i]) - HashTerm(key, before[i]);
-      }
+    if (same) return;
+    const uint64_t term = TermOf(key_, after);
+    TrackedSum::value += term - term_;
+    term_ = term;
   }
 
   T v_{};
-  mutable uint64_t key_ = 0;  // the first word's key while armed
+  mutable uint64_t key_ = 0;   // the first word's key while armed
+  mutable uint64_t term_ = 0;  // the value's term while armed
 };
 
 template <class T>
@@ -271,9 +281,11 @@ template <class E, class A = std::allocator<E>>
 class TrackedList {
  public:
   using Value = std::vector<E, A>;
-  // Read-only container types, for algorithms and matchers that ask.
+  // Read as a container: elements are never written in place.
   using value_type = E;
   using size_type = size_t;
+  using const_reference = const E&;
+  using reference = const E&;
   using const_iterator = typename Value::const_iterator;
   using iterator = const_iterator;
   TrackedList() = default;
