@@ -20,41 +20,8 @@ namespace Varnok::Combat::Buffs {
 VARNOK_DEFINE_TYPE(Buff)
 
 namespace {
-// Entries of the units' buff maps, kept when a buff goes and reused by the
-// next one, so that buffs coming and going allocate nothing once warm.
-using BuffMap = std::map<int, Engine::Ref<Buff>>;
-constexpr size_t kMaxSpareEntries = 4096;
-std::vector<BuffMap::node_type>& SpareEntries() {
-  static std::vector<BuffMap::node_type> spare = [] {
-    std::vector<BuffMap::node_type> list;
-    list.reserve(kMaxSpareEntries);  // parking an entry never allocates
-    return list;
-  }();
-  return spare;
-}
-
-void Register(BuffMap& map, int type, Buff* buff) {
-  auto& spare = SpareEntries();
-  if (spare.empty()) {
-    map[type] = buff;
-    return;
-  }
-  BuffMap::node_type entry = std::move(spare.back());
-  spare.pop_back();
-  entry.key() = type;
-  entry.mapped() = buff;
-  auto result = map.insert(std::move(entry));
-  if (!result.inserted) {
-    result.position->second = buff;
-    spare.push_back(std::move(result.node));
-  }
-}
-
-void Unregister(BuffMap& map, BuffMap::iterator it) {
-  BuffMap::node_type entry = map.extract(it);
-  auto& spare = SpareEntries();
-  if (spare.size() < kMaxSpareEntries) spare.push_back(std::move(entry));
-}
+void Register(BuffMap& map, int type, Buff* buff) { map[type] = buff; }
+void Unregister(BuffMap& map, BuffMap::iterator it) { map.erase(it); }
 }  // namespace
 
 void Buff::OnApply(Unit*) {}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "abilities/built_search.h"
 #include "abilities/filter_expression.h"
 #include "abilities/sorter_expression.h"
@@ -56,7 +57,7 @@ class RangedAttack : public AutoSpell {
 
   Utils::BuiltSearch search_;
   int count_ = 0;
-  std::vector<Engine::Ref<Unit>> targets_;
+  Engine::PooledVector<Engine::Ref<Unit>> targets_;
 };
 
 }  // namespace Varnok::Combat::Abilities

@@ -277,6 +277,15 @@ int main(int argc, char** argv) {
     bestWall = std::min(bestWall, run.processSeconds);
     simulated = run.summary.value("simulated seconds", 0.0);
   }
+  // The fixed part of a run: the process starting (its libraries mapped and
+  // linked), the content and scripts loading, the navigation mesh built; one
+  // step of the battle.
+  double bestStart = 1e9;
+  for (int i = 0; i < kDemoRuns; ++i) {
+    Run run = RunVarnok({"sim", "scenes/level_demo", "--content", content, "--seconds", "0.02", "--json"}, false);
+    if (!run.ok) break;
+    bestStart = std::min(bestStart, run.processorSeconds);
+  }
   if (counting) {
     Run demo = RunVarnok({"sim", "scenes/level_demo", "--content", content, "--seconds", "600", "--json"}, true);
     if (demo.ok) demoAllocs = Number(demo.summary, "after warm-up", "heap allocations per step");
@@ -287,6 +296,10 @@ int main(int argc, char** argv) {
   std::printf("\nscenes/level_demo: %.1f s simulated in %.1f ms of processor time (%.1f ms wall), process start "
               "included: %.0fx real time\n",
               simulated, bestProcess * 1e3, bestWall * 1e3, demoRatio);
+  const double steps = bestProcess - bestStart;
+  std::printf("  of which: process start and loading %.1f ms (one step run), the %.1f s of battle %.1f ms "
+              "(%.0fx real time without the start)\n",
+              bestStart * 1e3, simulated, steps * 1e3, steps > 0 ? simulated / steps : 0.0);
   std::printf("heap allocations per step after warm-up: scenes/battle %.3f, scenes/level_demo %.3f\n", battleAllocs,
               demoAllocs);
 
@@ -313,5 +326,8 @@ int main(int argc, char** argv) {
   }
   Verdict("demo level >= 10,000x real time, process start included", demoRatio >= 10000,
           Fmt("%.0fx (%.2fx the target)", demoRatio, demoRatio / 10000));
+  if (demoRatio < 10000 && simulated > 0)
+    std::printf("    the target leaves %.1f ms for the whole run; starting and loading alone take %.1f ms\n",
+                simulated / 10000 * 1e3, bestStart * 1e3);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "combat/stat_list.h"
 #include "combat/states/state_type.h"
 #include "combat/team.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/scene/behaviour.h"
@@ -32,6 +33,11 @@ class Health;
 class Melee;
 class Mover;
 }  // namespace Components
+
+// A unit's buffs by buff type. Buffs come and go all battle long: the entries
+// live in the block pool.
+using BuffMap = std::map<int, Engine::Ref<Buffs::Buff>, std::less<int>,
+                         Engine::PoolAllocator<std::pair<const int, Engine::Ref<Buffs::Buff>>>>;
 
 // An entry of a unit's named-effect table, which named effects (UnitNamedEffect
 // and its kin) look up by name on their source.
@@ -73,7 +79,7 @@ class Unit : public Engine::Behaviour {
   FloatAttribute specialDamage;    // special damage stat, mixed likewise
 
   // ---- run time ----
-  std::map<int, Engine::Ref<Buffs::Buff>> buffs;  // by buff type; BuffsChanged() after a change
+  BuffMap buffs;  // by buff type; BuffsChanged() after a change
   std::map<std::string, Engine::Ref<Effects::Effect>> effects;
   Engine::Event<Unit*> TeamChangedEvent;  // raised before the team changes
 
@@ -108,7 +114,7 @@ class Unit : public Engine::Behaviour {
   float GetNormalDamage() const { return normalDamage.GetActualValue(); }
   float GetSpecialDamage() const { return specialDamage.GetActualValue(); }
 
-  std::map<int, Engine::Ref<Buffs::Buff>>& GetBuffs() { return buffs; }
+  BuffMap& GetBuffs() { return buffs; }
   // Brings the world hash's word for the buff map up to date.
   void BuffsChanged();
   std::map<std::string, Engine::Ref<Effects::Effect>>& GetEffects() { return effects; }

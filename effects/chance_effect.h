@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "effects/effect_kind.h"
 
 namespace Varnok::Combat::Effects {
@@ -38,7 +39,7 @@ class ChanceEffect : public KindEffect<ChanceEffect<E>, E> {
       v("effect", effect);
     }
   };
-  std::vector<WeightedEffect> effects;
+  Engine::PooledVector<WeightedEffect> effects;
 
   void Fire(Unit* source, typename EffectKind<E>::Aim aim);
 

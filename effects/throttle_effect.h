@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/effect_kind.h"
+#include "engine/core/block_pool.h"
 
 namespace Varnok::Combat::Effects {
 
@@ -68,7 +69,10 @@ class ThrottleEffect : public KindEffect<ThrottleEffect<E>, E> {
   int32_t sourceId = 0;
   double lastCreateTime = 0;
   HeldBack<typename Kind::HeldAim> targets;
-  std::map<int32_t, Engine::Ref<ThrottleEffect>> instances;  // on the template, by sourceId
+  // On the template, by sourceId; sources come and go: in the block pool.
+  std::map<int32_t, Engine::Ref<ThrottleEffect>, std::less<int32_t>,
+           Engine::PoolAllocator<std::pair<const int32_t, Engine::Ref<ThrottleEffect>>>>
+      instances;
 
   void Fire(Unit* source, typename Kind::Aim aim);
   void TryCreate(typename Kind::Aim aim);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <fmt/format.h>
 #include <vector>
 
@@ -54,12 +56,51 @@ lua_State* MainThread(lua_State* L) {
   return s ? s->Raw() : L;
 }
 
+// The text of a value as tostring shows it: numbers and strings as Lua
+// writes them, engine objects by name and type.
+void WriteText(lua_State* L, int index, fmt::memory_buffer& out) {
+  auto append = [&out](std::string_view t) { out.append(t.data(), t.data() + t.size()); };
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      append("nil");
+      return;
+    case LUA_TBOOLEAN:
+      append(lua_toboolean(L, index) ? "true" : "false");
+      return;
+    case LUA_TNUMBER:
+    case LUA_TSTRING: {
+      lua_pushvalue(L, index);  // tolstring converts numbers in place
+      size_t n = 0;
+      const char* s = lua_tolstring(L, -1, &n);
+      append(std::string_view(s, n));
+      lua_pop(L, 1);
+      return;
+    }
+    case LUA_TUSERDATA:
+      if (const Bind::ObjectBox* box = Bind::ToObjectBox(L, index)) {
+        const Engine::Object* obj = box->Get();
+        if (!obj) {
+          append("null");
+        } else {
+          fmt::format_to(std::back_inserter(out), "{0} ({1})", obj->GetName(), obj->GetType().fullName);
+        }
+        return;
+      }
+      [[fallthrough]];
+    default:
+      fmt::format_to(std::back_inserter(out), "{0}: {1}", lua_typename(L, lua_type(L, index)), lua_topointer(L, index));
+  }
+}
+
 // Texts made in C++ for Lua: a failure to make one (out of memory) gives a
-// fixed text instead of an exception in a Lua frame.
+// fixed text instead of an exception in a Lua frame. The text is written on
+// the stack (scripts print and concatenate objects every frame).
 void PushTextOf(lua_State* L, int index) {
   bool made = false;
   try {
-    std::string text = LuaState::ToText(L, index);
+    fmt::memory_buffer text;
+    WriteText(L, index, text);
     lua_pushlstring(L, text.data(), text.size());
     made = true;
   } catch (const std::exception&) {
@@ -606,31 +647,9 @@ void LuaState::PushObject(lua_State* L, const Engine::Object* obj) {
 }
 
 std::string LuaState::ToText(lua_State* L, int index) {
-  switch (lua_type(L, index)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-      return "nil";
-    case LUA_TBOOLEAN:
-      return lua_toboolean(L, index) ? "true" : "false";
-    case LUA_TNUMBER:
-    case LUA_TSTRING: {
-      lua_pushvalue(L, index);  // tolstring converts numbers in place
-      size_t n = 0;
-      const char* s = lua_tolstring(L, -1, &n);
-      std::string text(s, n);
-      lua_pop(L, 1);
-      return text;
-    }
-    case LUA_TUSERDATA:
-      if (const Bind::ObjectBox* box = Bind::ToObjectBox(L, index)) {
-        const Engine::Object* obj = box->Get();
-        if (!obj) return "null";
-        return fmt::format("{0} ({1})", obj->GetName(), obj->GetType().fullName);
-      }
-      [[fallthrough]];
-    default:
-      return fmt::format("{0}: {1}", lua_typename(L, lua_type(L, index)), lua_topointer(L, index));
-  }
+  fmt::memory_buffer text;
+  WriteText(L, index, text);
+  return fmt::to_string(text);
 }
 
 }  // namespace Varnok::Lua

@@ -179,7 +179,7 @@ void PhysicsWorld::Remove(uint32_t slot) {
 }
 
 // The last listing takes the place of the one that goes.
-void PhysicsWorld::TakeOut(std::vector<CellItem>& list, uint32_t index) {
+void PhysicsWorld::TakeOut(PooledVector<CellItem>& list, uint32_t index) {
   if (index + 1 != list.size()) {
     list[index] = list.back();
     Entry& moved = entries_[list[index].slot];
@@ -213,6 +213,8 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     slot = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back();
+    // Room for every slot to be freed: unregistering never allocates.
+    if (freeSlots_.capacity() < entries_.capacity()) freeSlots_.reserve(entries_.capacity());
   }
   Entry& e = entries_[slot];
   e = Entry{};

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -85,7 +86,7 @@ class PhysicsWorld final : public EngineSystem {
   void Place(uint32_t slot);  // computes shape, bounds and cells
   void Insert(uint32_t slot);
   void Remove(uint32_t slot);
-  void TakeOut(std::vector<CellItem>& list, uint32_t index);
+  void TakeOut(PooledVector<CellItem>& list, uint32_t index);
   void Rehash(size_t bucketCount);
   size_t Bucket(int32_t cx, int32_t cz) const;
   void RefreshCellItems(uint32_t slot);
@@ -99,7 +100,7 @@ class PhysicsWorld final : public EngineSystem {
   bool subscribed_ = false;
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<std::vector<CellItem>> buckets_;
+  std::vector<PooledVector<CellItem>> buckets_;  // a cell list grows in the block pool
   size_t bucketMask_ = 0;
   int bucketBits_ = 0;
   std::vector<uint32_t> large_;

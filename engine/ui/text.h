@@ -3,6 +3,7 @@
 // text_layout.h) with the fonts of the render settings. It reports its
 // preferred size to layout groups and fitters.
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/ui/graphic.h"
@@ -32,6 +33,8 @@ class Text : public Graphic, public ILayoutElement {
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }
+  // The same, into the text's own storage (scripts set texts every frame).
+  void AssignText(std::string_view t) { text.assign(t.data(), t.size()); }
   // The layout as last drawn (or laid out for the current rectangle now).
   const TextLayout& GetLayout();
 

@@ -61,7 +61,7 @@ class LibUI {
     RequireComponent<Engine::Button>(widget, "widget").SetInteractable(v);
   }
   static void SetText(Engine::Object* widget, LuaString text) {
-    RequireComponentIn<Engine::Text>(widget, "widget").SetText(std::string(RequireString(text, "text")));
+    RequireComponentIn<Engine::Text>(widget, "widget").AssignText(RequireString(text, "text"));
   }
   static void SetTextColor(Engine::Object* widget, float r, float g, float b, float a) {
     RequireComponentIn<Engine::Text>(widget, "widget").SetColor(Rgba(r, g, b, a));
