@@ -15,6 +15,7 @@ awk -v out="$out" '
   function unescape(s) { gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
   function value(line) { sub(/^ *"[a-z]+": "/, "", line); sub(/",?$/, "", line); return unescape(line) }
   BEGIN {
+    print "builddir = " out  # where ninja keeps its log
     print "rule check"
     print "  command = $cmd -fsyntax-only -MD -MF $out.d && touch $out"
     print "  depfile = $out.d"
