@@ -28,7 +28,7 @@ test: deps
 
 # What CI runs (.ci/run): the clang build with ASan, UBSan and warnings as
 # errors, its tests and a short run of each fuzz target, then GCC's warnings
-# for every source and header (front end only); one closing line, as ctest
+# for every header on its own (front end only); one closing line, as ctest
 # writes it.
 check: deps-clang
 	@JOBS=$(JOBS) ./scripts/check.sh

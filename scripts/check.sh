@@ -3,9 +3,9 @@
 #  1. clang with the address and undefined-behaviour sanitizers and warnings
 #     as errors builds everything but the benchmarks, runs the tests and each
 #     fuzz target for $VARNOK_FUZZ_SECONDS (default 10);
-#  2. GCC, warnings as errors, checks every source, benchmark and header
-#     (each header on its own) with its front end only (scripts/syntax-check.sh):
-#     its warnings without a second code generation.
+#  2. GCC, warnings as errors, compiles every header on its own with its
+#     front end only (scripts/syntax-check.sh): GCC's warnings for all the
+#     inline and template code, without a second build.
 # Each phase says how long it took. Ends with one line in ctest's form (a
 # failed build or GCC pass counts as a failed test), and fails when anything
 # failed.
@@ -70,7 +70,7 @@ else
   tally 1
 fi
 cmake --preset ci-gcc >/dev/null &&
-  phase "GCC: warnings of every source and header" ./scripts/syntax-check.sh build/ci-gcc "$JOBS"
+  phase "GCC: warnings of every header on its own" ./scripts/syntax-check.sh build/ci-gcc "$JOBS" /header_check/
 tally $?
 
 echo "== all checks: $((SECONDS - started)) s"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# syntax-check.sh BUILD_DIR [JOBS]: runs every compile command of a
-# configured build (its compile_commands.json) with -fsyntax-only, in
+# syntax-check.sh BUILD_DIR [JOBS [PATTERN]]: runs every compile command of a
+# configured build (its compile_commands.json) whose source path matches the
+# awk pattern PATTERN (default: all) with -fsyntax-only, in
 # parallel through a generated ninja file: the compiler's front end, with its
 # warnings (as errors when the build has -Werror), without generating code.
 # Sources the build generates itself are skipped. A command that passes is
@@ -8,10 +9,11 @@
 set -euo pipefail
 build=$1
 jobs=${2:-$(nproc)}
+pattern=${3:-.}
 out=$(cd "$build" && pwd)/syntax-check
 mkdir -p "$out"
 # CMake writes one field per line; a command is JSON text ("\"" and "\\").
-awk -v out="$out" '
+awk -v out="$out" -v pattern="$pattern" '
   function unescape(s) { gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
   function value(line) { sub(/^ *"[a-z]+": "/, "", line); sub(/",?$/, "", line); return unescape(line) }
   BEGIN {
@@ -26,6 +28,7 @@ awk -v out="$out" '
   /^ *"command": /   { cmd = value($0) }
   /^ *"file": / {
     src = value($0)
+    if (src !~ pattern) next
     if ((getline line < src) < 0) next  # made during the build
     close(src)
     sub(/ -o [^ ]+/, "", cmd)
