@@ -3,10 +3,13 @@ PRESET ?= release
 TEST_PRESET ?= debug
 JOBS ?= $(shell nproc)
 
-.PHONY: demo play test deps build bench pack-scripts clean types-doc
+.PHONY: demo play test check fuzz deps deps-clang build bench pack-scripts clean types-doc
 
 deps:
 	@./scripts/install-deps.sh
+
+deps-clang:
+	@./scripts/install-deps.sh --clang
 
 build: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -22,6 +25,22 @@ test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	@ctest --preset $(TEST_PRESET) -j $(JOBS)
+
+# What CI runs (.ci/run): the GCC build with warnings as errors and its tests,
+# then the clang build with ASan, UBSan, warnings as errors and every header
+# on its own, its tests and a short run of each fuzz target; one closing line
+# over both, as ctest writes it.
+check: deps-clang
+	@JOBS=$(JOBS) ./scripts/check.sh
+
+# Builds the fuzz targets (clang preset) and runs each for FUZZ_SECONDS on
+# seeds made from content/; what they find new stays in
+# build/clang/fuzz/corpus/work, a crashing input beside it.
+FUZZ_SECONDS ?= 60
+fuzz: deps-clang
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS) --target fuzz
+	@VARNOK_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset clang -L fuzz -j $(JOBS)
 
 # Rewrites the committed script archive from content/scripts (the tests say
 # when it is stale).

@@ -21,8 +21,6 @@ using nlohmann::ordered_json;
 constexpr const char* kFormatKey = "varnok replay";
 constexpr int kFormat = 1;
 
-std::string Hex(uint64_t v) { return fmt::format("{:016x}", v); }
-
 uint64_t ParseHex(const ordered_json& j) {
   const std::string& s = j.get_ref<const std::string&>();
   if (s.size() != 16 || s.find_first_not_of("0123456789abcdef") != std::string::npos)

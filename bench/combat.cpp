@@ -14,21 +14,18 @@
 
 #include "abilities/search_utils.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/battle_world.h"
 #include "bench/support/templates.h"
 #include "bench/support/timing.h"
 #include "combat/melee.h"
 #include "combat/mover.h"
-#include "combat/register_types.h"
 #include "combat/unit.h"
 #include "engine/core/data_node.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/data/catalog.h"
 #include "engine/data/content_loader.h"
 #include "engine/engine.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/register_types.h"
 
 using namespace Varnok;
 using nlohmann::json;
@@ -88,14 +85,8 @@ json UnitTemplate(const std::string& team, const std::string& foe) {
 }  // namespace
 
 int main() {
-  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
-  Engine::RegisterEngineTypes();
-  Combat::RegisterBattleTypes();
-  Visuals::RegisterPresentationTypes();
-  Engine::Engine engine{Engine::EngineOptions{}};
-  Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
-  Engine::Catalog::SetCurrent(&catalog);
-  Engine::Random::Engine().Seed(2024);
+  Bench::BattleWorld world(2024);
+  Engine::Engine& engine = world.engine();
 
   Engine::SceneObject* guard = Bench::MakeTemplate(engine, UnitTemplate("ALLY", "ENEMY"));
   Engine::SceneObject* raider = Bench::MakeTemplate(engine, UnitTemplate("ENEMY", "ALLY"));

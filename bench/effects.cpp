@@ -13,20 +13,17 @@
 
 #include "abilities/buff.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/battle_world.h"
 #include "bench/support/templates.h"
 #include "bench/support/timing.h"
-#include "combat/register_types.h"
 #include "combat/unit.h"
 #include "effects/persistent_effect.h"
 #include "engine/core/data_node.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/data/catalog.h"
 #include "engine/data/content_loader.h"
 #include "engine/engine.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_object.h"
-#include "presentation/register_types.h"
 
 using namespace Varnok;
 using nlohmann::json;
@@ -64,14 +61,8 @@ Measure Run(F&& f) {
 }  // namespace
 
 int main() {
-  Engine::Log::SetConsole(true, Engine::LogLevel::Warning);
-  Engine::RegisterEngineTypes();
-  Combat::RegisterBattleTypes();
-  Visuals::RegisterPresentationTypes();
-  Engine::Engine engine{Engine::EngineOptions{}};
-  Engine::Catalog catalog(std::string(VARNOK_SOURCE_DIR) + "/content");
-  Engine::Catalog::SetCurrent(&catalog);
-  Engine::Random::Engine().Seed(2024);
+  Bench::BattleWorld world(2024);
+  Engine::Engine& engine = world.engine();
   const float step = engine.Options().fixedStep;
   auto tick = [&](int n) {
     for (int i = 0; i < n; ++i) engine.Tick(step);

@@ -231,18 +231,18 @@ int main() {
       if u.life <= 0 then u.life = 100 sum = sum + #u.name end
     end
     return sum)lua";
-  auto workIn = [&](lua_State* state) {
-    if (luaL_loadstring(state, kWork) != 0) throw std::runtime_error(lua_tostring(state, -1));
-    return luaL_ref(state, LUA_REGISTRYINDEX);
+  auto workIn = [&](lua_State* into) {
+    if (luaL_loadstring(into, kWork) != 0) throw std::runtime_error(lua_tostring(into, -1));
+    return luaL_ref(into, LUA_REGISTRYINDEX);
   };
   lua_State* plain = luaL_newstate();
   luaL_openlibs(plain);
   const int hostedWork = workIn(L), plainWork = workIn(plain);
   const int iterations = 2000000;
-  auto run = [&](lua_State* state, int ref) {
-    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
-    lua_pushinteger(state, iterations);
-    if (Lua::LuaState::ProtectedCall(state, 1, 0, 0) != 0) throw std::runtime_error(lua_tostring(state, -1));
+  auto run = [&](lua_State* in, int ref) {
+    lua_rawgeti(in, LUA_REGISTRYINDEX, ref);
+    lua_pushinteger(in, iterations);
+    if (Lua::LuaState::ProtectedCall(in, 1, 0, 0) != 0) throw std::runtime_error(lua_tostring(in, -1));
   };
   double hosted = 1e30, jit = 1e30;
   for (int t = 0; t < 7; ++t) {

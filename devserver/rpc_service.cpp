@@ -163,36 +163,38 @@ Response RpcService::Handle(const Request& request, std::string_view version) {
 
   store_.Begin();
   try {
-    if (const auto& r = request.LoginDeviceRequest) {
-      login(Required(r->Device), Required(r->DeviceId), *r, "");
-    } else if (const auto& r = request.LoginPlatformRequest) {
-      vouched(Required(r->Platform), Required(r->PlatformId));
-      login(*r->Platform, *r->PlatformId, *r, r->PlatformName.value_or(""));
-    } else if (const auto& r = request.LoginFacebookRequest) {
-      login("Facebook", Required(r->FacebookId), *r, "");
-    } else if (const auto& r = request.LinkDeviceRequest) {
-      link(Required(r->Device), Required(r->DeviceId), *r);
-    } else if (const auto& r = request.LinkPlatformRequest) {
-      vouched(Required(r->Platform), Required(r->PlatformId));
-      link(*r->Platform, *r->PlatformId, *r);
-      if (r->PlatformName && !r->PlatformName->empty()) store_.SetDisplayName(*request.PlayerId, *r->PlatformName);
-    } else if (const auto& r = request.LinkFacebookRequest) {
-      link("Facebook", Required(r->FacebookId), *r);
-    } else if (const auto& r = request.UnlinkDeviceRequest) {
-      unlink(Required(r->Device), Required(r->DeviceId));
-    } else if (const auto& r = request.UnlinkPlatformRequest) {
-      unlink(Required(r->Platform), Required(r->PlatformId));
-    } else if (const auto& r = request.UnlinkFacebookRequest) {
-      unlink("Facebook", Required(r->FacebookId));
+    if (const auto& loginDevice = request.LoginDeviceRequest) {
+      login(Required(loginDevice->Device), Required(loginDevice->DeviceId), *loginDevice, "");
+    } else if (const auto& loginPlatform = request.LoginPlatformRequest) {
+      vouched(Required(loginPlatform->Platform), Required(loginPlatform->PlatformId));
+      login(*loginPlatform->Platform, *loginPlatform->PlatformId, *loginPlatform,
+            loginPlatform->PlatformName.value_or(""));
+    } else if (const auto& loginFacebook = request.LoginFacebookRequest) {
+      login("Facebook", Required(loginFacebook->FacebookId), *loginFacebook, "");
+    } else if (const auto& linkDevice = request.LinkDeviceRequest) {
+      link(Required(linkDevice->Device), Required(linkDevice->DeviceId), *linkDevice);
+    } else if (const auto& linkPlatform = request.LinkPlatformRequest) {
+      vouched(Required(linkPlatform->Platform), Required(linkPlatform->PlatformId));
+      link(*linkPlatform->Platform, *linkPlatform->PlatformId, *linkPlatform);
+      if (linkPlatform->PlatformName && !linkPlatform->PlatformName->empty())
+        store_.SetDisplayName(*request.PlayerId, *linkPlatform->PlatformName);
+    } else if (const auto& linkFacebook = request.LinkFacebookRequest) {
+      link("Facebook", Required(linkFacebook->FacebookId), *linkFacebook);
+    } else if (const auto& unlinkDevice = request.UnlinkDeviceRequest) {
+      unlink(Required(unlinkDevice->Device), Required(unlinkDevice->DeviceId));
+    } else if (const auto& unlinkPlatform = request.UnlinkPlatformRequest) {
+      unlink(Required(unlinkPlatform->Platform), Required(unlinkPlatform->PlatformId));
+    } else if (const auto& unlinkFacebook = request.UnlinkFacebookRequest) {
+      unlink("Facebook", Required(unlinkFacebook->FacebookId));
     } else if (request.DeleteAccountRequest) {
       store_.DeletePlayer(caller());
     } else if (request.ResetPlayerRequest) {
       std::string playerId = caller();
       store_.SetPlayerData(playerId, config_.defaultPlayerData);
       store_.SetLegacyData(playerId, "");
-    } else if (const auto& r = request.CopyPlayerRequest) {
+    } else if (const auto& copy = request.CopyPlayerRequest) {
       std::string playerId = caller();
-      std::optional<Player> other = store_.GetPlayer(Required(r->OtherPlayerId));
+      std::optional<Player> other = store_.GetPlayer(Required(copy->OtherPlayerId));
       if (!other) throw Refusal{"UnknownPlayer"};
       store_.SetPlayerData(playerId, other->playerData);
       store_.SetLegacyData(playerId, other->legacyData);

@@ -310,6 +310,7 @@ void Engine::Dispatch(Hook hook) {
     case kFixed: DispatchTo(hook, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); }); break;
     case kUpdate: DispatchTo(hook, "Update", [](Behaviour* b) { b->Update(); }); break;
     case kLate: DispatchTo(hook, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); }); break;
+    case kHash: break;  // a list, never a pass
   }
 }
 

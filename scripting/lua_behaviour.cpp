@@ -167,8 +167,8 @@ Lua::LuaFunction LuaBehaviour::LookupHandler(std::string_view name) const {
   luaTable_.Push(L);
   lua_pushlstring(L, name.data(), name.size());
   // A protected read: the table's __index may be a script function.
-  lua_pushcfunction(L, [](lua_State* L) -> int {
-    lua_gettable(L, 1);
+  lua_pushcfunction(L, [](lua_State* S) -> int {
+    lua_gettable(S, 1);
     return 1;
   });
   lua_insert(L, -3);

@@ -237,7 +237,9 @@ void LuaState::SetLimits(const ScriptLimits& limits) {
   }
 }
 
-size_t LuaState::MemoryInUse() const { return static_cast<size_t>(lua_gc(L_, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L_, LUA_GCCOUNTB, 0); }
+size_t LuaState::MemoryInUse() const {
+  return static_cast<size_t>(lua_gc(L_, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L_, LUA_GCCOUNTB, 0));
+}
 
 int LuaState::ToStringFunction(lua_State* L) {
   PushTextOf(L, 1);

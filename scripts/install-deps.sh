@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
+# --clang: also what the clang build needs (sanitizer and libFuzzer runtimes).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjemalloc2 libtcmalloc-minimal4
 )
+if [ "${1:-}" = "--clang" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -141,9 +141,9 @@ void DevSdk::Logout() {
   if (inited_) Queue(kLogout, ErrorText("0", "logged out"));
 }
 
-void DevSdk::GetVersionInfo(const std::string& json) {
+void DevSdk::GetVersionInfo(const std::string& request) {
   const std::string url = Url("version");
-  web_.Post(url, json, {}, [this, url](const WebAnswer& a) {
+  web_.Post(url, request, {}, [this, url](const WebAnswer& a) {
     Queue(kGetVersion, a.status == 200 ? a.body : ErrorText("-2", TransferFailure(a, url)));
   });
 }

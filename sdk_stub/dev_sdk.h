@@ -44,7 +44,7 @@ class DevSdk {
   void Tick();
   void Login();
   void Logout();
-  void GetVersionInfo(const std::string& json);
+  void GetVersionInfo(const std::string& request);
   void CallWebFunction(int type, const std::string& path, const std::string& json);
   // A request the development SDK has no service for: answered with an
   // error notice of the given type.

@@ -8,7 +8,7 @@ namespace Varnok::Combat::States {
 // Dead: caster, melee and mover are switched off until the unit revives.
 class DeadState : public UnitState {
  public:
-  explicit DeadState(Unit* unit) : UnitState(unit, StateType::DEAD) {}
+  explicit DeadState(Unit* owner) : UnitState(owner, StateType::DEAD) {}
   void OnEnter(StateType previous) override;
   void OnExit(StateType next) override;
   StateType HandleRevived() override { return StateType::DEFAULT; }

@@ -8,7 +8,7 @@ namespace Varnok::Combat::States {
 // Idle or walking the path, answering the melee search.
 class DefaultState : public AliveState {
  public:
-  explicit DefaultState(Unit* unit) : AliveState(unit, StateType::DEFAULT) {}
+  explicit DefaultState(Unit* owner) : AliveState(owner, StateType::DEFAULT) {}
   void OnEnter(StateType previous) override;
   void OnExit(StateType next) override;
   StateType HandleTargetFound(Unit* found) override;

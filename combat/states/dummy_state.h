@@ -7,7 +7,7 @@ namespace Varnok::Combat::States {
 // message is unhandled.
 class DummyState : public UnitState {
  public:
-  explicit DummyState(Unit* unit) : UnitState(unit, StateType::DEFAULT) {}
+  explicit DummyState(Unit* owner) : UnitState(owner, StateType::DEFAULT) {}
   void OnEnter(StateType) override {}
   void OnExit(StateType) override {}
 };

@@ -9,7 +9,7 @@ namespace Varnok::Combat::States {
 // Locked in melee with the unit's melee target; may pull fresh opponents in.
 class EngagedState : public AliveState {
  public:
-  explicit EngagedState(Unit* unit) : AliveState(unit, StateType::ENGAGED) {}
+  explicit EngagedState(Unit* owner) : AliveState(owner, StateType::ENGAGED) {}
   void OnEnter(StateType previous) override;
   void OnExit(StateType next) override;
   StateType HandleTargetFound(Unit* found) override;

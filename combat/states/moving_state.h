@@ -7,7 +7,7 @@ namespace Varnok::Combat::States {
 // Carrying out a commanded move, deaf to the melee search, until the path ends.
 class MovingState : public AliveState {
  public:
-  explicit MovingState(Unit* unit) : AliveState(unit, StateType::MOVING) {}
+  explicit MovingState(Unit* owner) : AliveState(owner, StateType::MOVING) {}
   void OnEnter(StateType previous) override;
   void OnExit(StateType next) override;
   StateType HandleMove() override { return StateType::NONE; }

@@ -17,7 +17,7 @@ namespace Varnok::Combat::States {
 
 class UnitState {
  public:
-  UnitState(Unit* unit, StateType type) : unit(unit), type_(type) {}
+  UnitState(Unit* owner, StateType type) : unit(owner), type_(type) {}
   virtual ~UnitState() = default;
   UnitState(const UnitState&) = delete;
   UnitState& operator=(const UnitState&) = delete;

@@ -10,26 +10,25 @@
 // branch. Copies start unarmed.
 //
 // Every write must go through the wrapper (assignment, the compound
-// operators, Set); Get() and the conversion read. A container or string
+// operators, Set); Get() and the conversion read. TrackedRef and
+// TrackedList do the same for a reference and a list; any other container
 // that is changed in place is hashed through a Tracked word that its owner
-// updates after each change.
+// updates after each change (see Unit::BuffsChanged).
 #include <array>
-#include <concepts>
-#include <initializer_list>
-#include <cassert>
-#include <utility>
-#include <vector>
 #include <bit>
+#include <cassert>
+#include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace Varnok::Engine {
-
-class StateHasher;
 
 // The terms of every armed field; the engine's thread only.
 struct TrackedSum {
@@ -171,7 +170,6 @@ class Tracked {
   uint64_t Terms(uint64_t key) const { return TermOf(key, HashWords<T>::Of(v_)); }
 
  private:
-  friend class StateHasher;
   static uint64_t TermOf(uint64_t key, const std::array<uint64_t, kWords>& w) {
     if constexpr (kWords == 1) {
       return HashTerm(key, w[0]);

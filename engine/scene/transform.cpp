@@ -148,13 +148,15 @@ namespace {
 // infinities stay away from the products that would make them NaN; anything
 // else takes the full formulas.
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+// All three, without branches.
+bool All(bool a, bool b, bool c) { return (int{a} & int{b} & int{c}) != 0; }
 bool NoNegativeZero(Vector3 v) {
-  return (Bits(v.x) != 0x80000000u) & (Bits(v.y) != 0x80000000u) & (Bits(v.z) != 0x80000000u);
+  return All(Bits(v.x) != 0x80000000u, Bits(v.y) != 0x80000000u, Bits(v.z) != 0x80000000u);
 }
 bool Finite(Vector3 v) {
   constexpr uint32_t kExponent = 0x7f800000u;
-  return ((Bits(v.x) & kExponent) != kExponent) & ((Bits(v.y) & kExponent) != kExponent) &
-         ((Bits(v.z) & kExponent) != kExponent);
+  return All((Bits(v.x) & kExponent) != kExponent, (Bits(v.y) & kExponent) != kExponent,
+             (Bits(v.z) & kExponent) != kExponent);
 }
 bool PureTranslation(Quaternion q, Vector3 scale) {
   return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && scale.x == 1.0f && scale.y == 1.0f &&

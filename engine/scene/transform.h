@@ -11,6 +11,8 @@
 
 namespace Varnok::Engine {
 
+class StateHasher;
+
 class Transform final : public Component {
   VARNOK_OBJECT(Transform, Component)
  public:

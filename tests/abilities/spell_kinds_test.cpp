@@ -94,7 +94,9 @@ TEST_F(SpellKindsTest, AWindUpCastsAtTheStrikeUnlessTheSpellWasTurnedOffMeanwhil
     }
     StepTo(start + 45);
     EXPECT_EQ(FiringTexts(), c.firings) << c.what;
-    if (!c.firings.empty()) EXPECT_EQ(StepsSince(start), (std::vector<int64_t>{15, 15})) << c.what;
+    if (!c.firings.empty()) {
+      EXPECT_EQ(StepsSince(start), (std::vector<int64_t>{15, 15})) << c.what;
+    }
     EXPECT_FALSE(u->GetActor()->IsBlocking()) << c.what;
     EXPECT_EQ(u->GetActor()->GetCurrentAnimation().action, "idle") << c.what;
     u->GetSceneObject()->SetActive(false);

@@ -275,7 +275,7 @@ TEST_F(TroopTest, ADriftNeverReplacesARoute) {
 TEST_F(TroopTest, SetRallyPointPullsNearTapsInAndRefusesFarOrOffRoadOnes) {
   SpawnMap();
   json spell = {{"name", "Spell"}, {"components", {{{"type", "SetRallyPoint"}, {"range", 2}}}}};
-  Unit* tower = Barracks({{"maxCount", 2}, {"radius", 0.5}}, {0, 0, 0}, TroopTemplate(0), {spell});
+  Unit* tower = Barracks({{"maxCount", 2}, {"radius", 0.5}}, {0, 0, 0}, TroopTemplate(0), json::array({spell}));
   auto& rally = *tower->GetTransform().Find("Spell")->GetSceneObject()->GetComponent<Combat::Abilities::SetRallyPoint>();
   struct Case {
     const char* what;

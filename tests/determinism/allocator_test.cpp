@@ -20,7 +20,7 @@ struct AllocatorSetting {
 };
 
 // A preloadable allocator library, when it is installed.
-std::string FindLibrary(const std::string& file) {
+[[maybe_unused]] std::string FindLibrary(const std::string& file) {
   std::error_code ec;
   for (const auto& dir : std::filesystem::directory_iterator("/usr/lib", ec)) {
     std::filesystem::path p = dir.path() / file;

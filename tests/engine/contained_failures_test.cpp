@@ -16,7 +16,6 @@ using Engine::ContainedFailures;
 class ContainedFailuresTest : public TestWorld {};
 
 TEST_F(ContainedFailuresTest, ErrorLogLinesAndRecordedFailuresCountPerEngine) {
-  Engine::CapturingLogSink quiet;
   EXPECT_EQ(ContainedFailures::Count(), 0u);  // the fixture's engine started a run
   Engine::Log::Warning("not a failure");
   Engine::Log::Error("timer 3: boom");

@@ -136,8 +136,8 @@ TEST_F(ContentTest, ACollectingLoadRecordsEveryProblemAndKeepsWhatLoaded) {
   // Loading the broken file again is not a new problem.
   EXPECT_THROW(catalog.LoadPrefab("prefabs/broken"), Engine::ReportedContentError);
   const char* const expected[] = {
-      "object 'A': field 'tga': unknown object member (expected name, tag, layer, active, transform, components, children, "
-      "prefab or patches) (did you mean 'tag'?)",
+      ("object 'A': field 'tga': unknown object member (expected name, tag, layer, active, transform, components, "
+       "children, prefab or patches) (did you mean 'tag'?)"),
       "object 'A': field 'Everything.count': expected a whole number, got \"three\"",
       "object 'A': field 'Everything.numbers[1]': expected a whole number",
       "object 'A': field 'Everything.colur': unknown field (did you mean 'colour'?)",

@@ -47,7 +47,7 @@ class DegenerateOutlineTest : public GeometryWorld {
   }
 
   void ExpectExactCover(const std::vector<Polygon>& polygons, const std::string& what) {
-    Engine::CapturingLogSink log;
+    Engine::CapturingLogSink warnings;
     Engine::Mesh* mesh = RenderBody(polygons);
     ASSERT_TRUE(mesh) << what;
     MeshStats stats = Measure(*mesh);
@@ -55,7 +55,7 @@ class DegenerateOutlineTest : public GeometryWorld {
     EXPECT_NEAR(stats.area, area, 1e-6 * area) << what;
     EXPECT_EQ(stats.counterClockwise, 0) << what;
     EXPECT_LT(CoverageError(*mesh, polygons), 1e-6 * area) << what;
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u) << what;
+    EXPECT_EQ(warnings.Count(Engine::LogLevel::Warning), 0u) << what;
   }
 };
 
@@ -166,11 +166,11 @@ TEST_F(DegenerateOutlineTest, RandomRegionEditsAreCoveredExactly) {
       case 2: region->Intersect(edit); break;
       default: region->Xor(edit); break;
     }
-    Engine::CapturingLogSink log;
+    Engine::CapturingLogSink warnings;
     Engine::Mesh* mesh = RenderBody(region->polygons);
     double area = PolygonsArea(region->polygons);
     if (!mesh || area == 0) {
-      EXPECT_TRUE(area == 0 || log.Contains(Engine::LogLevel::Warning, "cannot be joined")) << "round " << round;
+      EXPECT_TRUE(area == 0 || warnings.Contains(Engine::LogLevel::Warning, "cannot be joined")) << "round " << round;
       continue;
     }
     ++meshes;
@@ -186,11 +186,11 @@ TEST_F(DegenerateOutlineTest, WarningNamesTheRegionAndTheProblem) {
       "children": [{"name": "Water", "components": [{"type": "RegionBody"}, {"type": "MeshHolder"}]}]}]})");
   auto* region = map->GetTransform().Find("Lake")->GetSceneObject()->GetComponent<Geometry::Region>();
   region->polygons = {Polygon{{{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, {}}};
-  Engine::CapturingLogSink log;
+  Engine::CapturingLogSink warnings;
   region->Render();
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+  EXPECT_TRUE(warnings.Contains(Engine::LogLevel::Warning,
                            "region 'Map/Lake': polygon 0 could not be fully triangulated: its edges cross at (2, 2)"))
-      << (log.records.empty() ? "" : log.records.back().message);
+      << (warnings.records.empty() ? "" : warnings.records.back().message);
 }
 
 TEST(TriangulatorTest, ProblemsAreDescribedInWords) {

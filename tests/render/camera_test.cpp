@@ -32,12 +32,6 @@ class CameraLists : public TestWorld {
   }
 };
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 TEST_F(CameraLists, AFixedAspectOverridesTheWindowsAndAPortraitWindowNarrowsTheView) {
   Camera* cam = MakeCamera(90, 5, {2, 10, 3});  // looking straight down: screen up is world +z
   EXPECT_NEAR(cam->WorldToScreenPoint({2 + 5.0f * 16 / 9, 0, 3}).x, 1280, 1e-2f);

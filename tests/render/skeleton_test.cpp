@@ -77,7 +77,7 @@ TEST_F(SkeletonDrawing, TheSkeletonDrawsItsAttachmentWhereThePoseHasItAndHidesWi
   page.MarkChanged();
   Atlas atlas;
   atlas.texture = &page;
-  atlas.regions = {AtlasRegion{"red", 0, 0, 64, 64}};
+  atlas.regions = {AtlasRegion{"red", 0, 0, 64, 64, false, {0.5f, 0.5f}, {}}};
   auto data = Rig();
   data->atlas = &atlas;
   data->scale = 0.05f;  // 20 px pictures are 1 unit wide

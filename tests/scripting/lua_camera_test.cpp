@@ -290,7 +290,7 @@ TEST_F(LibAnimatorTest, ParametersStatesAndSkeletonAnimationsOfTheObjectOrItsChi
   graph.states[0].name = "idle";
   graph.states[1].name = "attack";
   Engine::SkeletonData skeleton;
-  skeleton.animations = {{"idle", 2.0f, true, {}}, {"die", 0.5f, false, {}}};
+  skeleton.animations = {{"idle", 2.0f, true, {}, {}, {}}, {"die", 0.5f, false, {}, {}, {}}};
 
   Engine::SceneObject* unit = Engine::SceneObject::Create("Unit");
   Engine::SceneObject* body = Engine::SceneObject::Create("Body", &unit->GetTransform());

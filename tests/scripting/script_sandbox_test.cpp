@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fmt/format.h>
 #include <string>
+
+#include <lua.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/portable_math.h"
@@ -90,7 +93,6 @@ TEST_F(ScriptSandbox, ChunksAreCompiledFromTextOnly) {
 // script; the component and the interpreter go on.
 TEST_F(ScriptSandbox, AnEndlessHandlerStopsWithAClearErrorAndTheGameGoesOn) {
   Limit(0.1);
-  Engine::CapturingLogSink log;
   const char* loops[] = {
       "while true do end",
       "local x = 0 for i = 1, 1e15 do x = x + i end",
@@ -114,13 +116,32 @@ TEST_F(ScriptSandbox, AnEndlessHandlerStopsWithAClearErrorAndTheGameGoesOn) {
   }
 }
 
+// Real time, as the budget counts it: a busy script spends it whatever the
+// load on the machine, so only a stall of most of a second could make a
+// 0.05 s call look over budget.
+int SteadySeconds(lua_State* L) {
+  lua_pushnumber(L, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  return 1;
+}
+// Calls its argument through the host, as an API callback into Lua does.
+int ThroughTheHost(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_pushvalue(L, 1);
+  if (Lua::LuaState::ProtectedCall(L, 0, 0, 0) != 0) return lua_error(L);
+  return 0;
+}
+
 TEST_F(ScriptSandbox, TheBudgetCoversNestedCallsAndStartsAfreshWithEachOuterCall) {
-  Limit(0.6);
-  // About 0.1 s of this thread's time each (wall time is never less).
-  Run("function spend() local t = os.clock() while os.clock() - t < 0.1 do end end");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(ErrorOf("spend()"), "") << i;
-  EXPECT_THAT(ErrorOf("for i = 1, 8 do spend() end"), HasSubstr("ran past the script budget of 0.6 s"));
-  EXPECT_EQ(ErrorOf("spend()"), "");
+  Limit(1.0);
+  lua_register(Lua().Raw(), "steady", SteadySeconds);
+  lua_register(Lua().Raw(), "host", ThroughTheHost);
+  Run("function spend() local t = steady() while steady() - t < 0.05 do end end");
+  // 30 outer calls spend 1.5 s in all, each well within its own budget.
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(ErrorOf("host(spend)"), "") << i;
+  // Calls back through the host share the outer call's budget.
+  EXPECT_THAT(ErrorOf("for i = 1, 30 do host(spend) end"), HasSubstr("ran past the script budget of 1 s"));
+  EXPECT_EQ(ErrorOf("host(spend)"), "");
+  Run("steady, host, spend = nil");
 }
 
 // A pattern search runs in C, out of the hook's reach: it has a budget of its own.
@@ -132,7 +153,7 @@ TEST_F(ScriptSandbox, APatternSearchThatBacktracksWithoutEndStops) {
 
 TEST_F(ScriptSandbox, PastTheMemoryCapAnAllocationFailsAndIsContained) {
   Limit(5, size_t{64} << 20);
-  Engine::CapturingLogSink log;
+  log.Clear();
   MakeScripted("Hoarder",
                "local M = {} function M:Start() hoard = {} "
                "for i = 1, 1e9 do hoard[i] = string.rep('x', 1e5) .. i end end "

@@ -30,9 +30,9 @@ std::vector<std::string> FakeSdk::Calls(const std::string& prefix) const {
 void FakeSdk::Install() {
   F() = FakeSdk{};
   OrvoSdk::EntryPoints e;
-  e.initSDK = [](const char* settings, OrvoSdk::NoticeFunction notice) {
+  e.initSDK = [](const char* settings, OrvoSdk::NoticeFunction onNotice) {
     F().calls.push_back("initSDK " + T(settings));
-    F().notice = notice;
+    F().notice = onNotice;
   };
   e.tickLoop = [] {
     auto due = std::move(F().queued);
