@@ -26,10 +26,10 @@ test: deps
 	@cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	@ctest --preset $(TEST_PRESET) -j $(JOBS)
 
-# What CI runs (.ci/run): the GCC build with warnings as errors and its tests,
-# then the clang build with ASan, UBSan, warnings as errors and every header
-# on its own, its tests and a short run of each fuzz target; one closing line
-# over both, as ctest writes it.
+# What CI runs (.ci/run): the clang build with ASan, UBSan and warnings as
+# errors, its tests and a short run of each fuzz target, then GCC's warnings
+# for every source and header (front end only); one closing line, as ctest
+# writes it.
 check: deps-clang
 	@JOBS=$(JOBS) ./scripts/check.sh
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# What CI runs (`make check`), in two builds:
-#  1. GCC, warnings as errors, every header compiled on its own: build
-#     everything (the program, the development server, the tests, the
-#     benchmarks) and run the tests;
-#  2. clang with the address and undefined-behaviour sanitizers, warnings as
-#     errors: run the tests and each fuzz target for $VARNOK_FUZZ_SECONDS
-#     (default 10).
-# Each phase says how long it took. Ends with one line in ctest's form over
-# both builds, and fails when anything failed.
+# What CI runs (`make check`), sized for a 2-core machine:
+#  1. clang with the address and undefined-behaviour sanitizers and warnings
+#     as errors builds everything but the benchmarks, runs the tests and each
+#     fuzz target for $VARNOK_FUZZ_SECONDS (default 10);
+#  2. GCC, warnings as errors, checks every source, benchmark and header
+#     (each header on its own) with its front end only (scripts/syntax-check.sh):
+#     its warnings without a second code generation.
+# Each phase says how long it took. Ends with one line in ctest's form (a
+# failed build or GCC pass counts as a failed test), and fails when anything
+# failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -48,22 +49,29 @@ run_tests() {
   [ "$f" -eq 0 ] || status=1
 }
 
+# A check that is not a ctest run (a build, the GCC pass) counts as one test.
+tally() {
+  total=$((total + 1))
+  if [ "$1" -ne 0 ]; then
+    failed=$((failed + 1))
+    status=1
+  fi
+}
+
 # build PRESET LABEL: configures and builds one preset; false when it fails.
 build() {
   cmake --preset "$1" >/dev/null && phase "$2: build" cmake --build --preset "$1" -j "$JOBS"
 }
 
-if build ci-gcc "GCC"; then
-  run_tests ci-gcc "GCC: tests"
-else
-  status=1
-fi
 if build clang "clang, ASan and UBSan"; then
   run_tests clang "clang, ASan and UBSan: tests" -LE fuzz
   run_tests clang "clang: fuzz smoke (${VARNOK_FUZZ_SECONDS} s a target)" -L fuzz
 else
-  status=1
+  tally 1
 fi
+cmake --preset ci-gcc >/dev/null &&
+  phase "GCC: warnings of every source and header" ./scripts/syntax-check.sh build/ci-gcc "$JOBS"
+tally $?
 
 echo "== all checks: $((SECONDS - started)) s"
 if [ "$total" -gt 0 ]; then
