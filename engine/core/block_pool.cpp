@@ -1,5 +1,6 @@
 #include "engine/core/block_pool.h"
 
+#include <mutex>
 #include <new>
 
 #include "engine/core/address_sanitizer.h"
@@ -57,20 +58,33 @@ struct Pool {
   }
 };
 
-Pool& ThisThreadsPool() {
-  static thread_local Pool pool;
-  return pool;
+// One pool for the process: a block released on another thread than the one
+// that took it goes back to the same lists, and the slabs stay reachable. The
+// lock is taken only when a list grows or goes, never per step in steady use.
+struct SharedPool {
+  std::mutex lock;
+  Pool pool;
+};
+SharedPool& ThePool() {
+  static SharedPool* shared = new SharedPool;  // never destroyed: lists may go after main returns
+  return *shared;
 }
 }  // namespace
 
 void* BlockPool::Allocate(size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (kOwnBlocks) return ::operator new(bytes);
+  SharedPool& shared = ThePool();
   if (bytes > kLargestBlock) {
-    ++ThisThreadsPool().figures.largeBlocks;
+    {
+      std::lock_guard<std::mutex> hold(shared.lock);
+      ++shared.pool.figures.largeBlocks;
+    }
     return ::operator new(bytes);
   }
-  return ThisThreadsPool().Take(ClassOf(bytes));
+  const size_t c = ClassOf(bytes);
+  std::lock_guard<std::mutex> hold(shared.lock);
+  return shared.pool.Take(c);
 }
 
 void BlockPool::Free(void* p, size_t bytes) noexcept {
@@ -80,13 +94,18 @@ void BlockPool::Free(void* p, size_t bytes) noexcept {
     ::operator delete(p);
     return;
   }
-  Pool& pool = ThisThreadsPool();
   const size_t c = ClassOf(bytes);
   auto* b = static_cast<FreeBlock*>(p);
-  b->next = pool.free[c];
-  pool.free[c] = b;
+  SharedPool& shared = ThePool();
+  std::lock_guard<std::mutex> hold(shared.lock);
+  b->next = shared.pool.free[c];
+  shared.pool.free[c] = b;
 }
 
-BlockPool::Figures BlockPool::CurrentFigures() { return ThisThreadsPool().figures; }
+BlockPool::Figures BlockPool::CurrentFigures() {
+  SharedPool& shared = ThePool();
+  std::lock_guard<std::mutex> hold(shared.lock);
+  return shared.pool.figures;
+}
 
 }  // namespace Varnok::Engine

@@ -6,8 +6,9 @@
 // from large slabs. Lists grow as battles go on (a unit gets its fifth
 // attacker, a fresh unit its first buff) and go when their objects die, so
 // once the pool holds what a battle has in flight, growing a list allocates
-// nothing. The slabs stay with the pool for the life of the thread; larger
-// blocks come from the heap.
+// nothing. There is one pool for the process (blocks may be released on
+// another thread than the one that took them); its slabs stay with it for the
+// life of the process, and larger blocks come from the heap.
 //
 // PoolAllocator<T> makes a standard container use the pool:
 // `PooledVector<T>` is a std::vector over it.
@@ -25,11 +26,10 @@ class BlockPool {
   static constexpr size_t kLargestBlock = 4096;
   static constexpr size_t kAlignment = 16;
 
-  // The calling thread's pool.
   static void* Allocate(size_t bytes);
   static void Free(void* p, size_t bytes) noexcept;
 
-  // Figures of the calling thread's pool.
+  // Figures of the pool so far.
   struct Figures {
     uint64_t slabs = 0;       // slab allocations so far
     uint64_t largeBlocks = 0; // blocks above kLargestBlock handed out so far
